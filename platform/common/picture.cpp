@@ -1,0 +1,186 @@
+// Picture loading: PNG through libpng, BMP through SDL, masking and cutting into cells.
+#include "platform/common/platform_internal.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kMaxFileBytes = 64u << 20;
+constexpr int kMaxPictureSide = 16384;
+constexpr int64_t kMaxPicturePixels = 32ll << 20;
+
+std::string loadError;
+uint8_t transparentRed = 0, transparentGreen = 0, transparentBlue = 0;
+
+bool SizeAcceptable(const std::string& name, int64_t width, int64_t height) {
+    if (width <= 0 || height <= 0) {
+        SetLoadError(name + ": picture has no pixels");
+        return false;
+    }
+    if (width > kMaxPictureSide || height > kMaxPictureSide ||
+        width * height > kMaxPicturePixels) {
+        SetLoadError(name + ": picture too large (" + std::to_string(width) + "x" +
+                     std::to_string(height) + ")");
+        return false;
+    }
+    return true;
+}
+
+bool DecodePng(const std::string& name, const uint8_t* data, std::size_t size, Picture& out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) {
+        SetLoadError(name + ": damaged PNG (" + image.message + ")");
+        return false;
+    }
+    if (!SizeAcceptable(name, image.width, image.height)) {
+        png_image_free(&image);
+        return false;
+    }
+    out.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = PNG_FORMAT_RGBA;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+        SetLoadError(name + ": damaged PNG (" + image.message + ")");
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+bool DecodeBmp(const std::string& name, const uint8_t* data, std::size_t size, Picture& out) {
+    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_Surface* loaded = source ? SDL_LoadBMP_RW(source, 1) : nullptr;
+    if (!loaded) {
+        SetLoadError(name + ": damaged BMP (" + SDL_GetError() + ")");
+        return false;
+    }
+    if (!SizeAcceptable(name, loaded->w, loaded->h)) {
+        SDL_FreeSurface(loaded);
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    out.hasAlpha = loaded->format->Amask != 0;
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        SetLoadError(name + ": BMP could not be converted (" + SDL_GetError() + ")");
+        return false;
+    }
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(out.rgba.data() + static_cast<std::size_t>(y) * out.width * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                    static_cast<std::size_t>(out.width) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+} // namespace
+
+void SetLoadError(const std::string& message) { loadError = message; }
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        SetLoadError(path + ": " + std::strerror(errno));
+        return false;
+    }
+    struct stat info {};
+    bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    if (!ok) {
+        SetLoadError(path + ": not a regular file");
+    } else if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
+        SetLoadError(path + ": file too large");
+        ok = false;
+    } else {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+            SetLoadError(path + ": cannot be read");
+            ok = false;
+        }
+    }
+    std::fclose(file);
+    return ok;
+}
+
+bool DecodePictureBytes(const std::string& name, const uint8_t* data, std::size_t size,
+                        Picture& out) {
+    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    out = Picture{};
+    if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0)
+        return DecodePng(name, data, size, out);
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M') return DecodeBmp(name, data, size, out);
+    SetLoadError(name + (size == 0 ? ": empty file" : ": not a PNG or BMP picture"));
+    return false;
+}
+
+bool DecodePicture(const std::string& path, Picture& out) {
+    std::vector<uint8_t> bytes;
+    return ReadWholeFile(path, bytes) && DecodePictureBytes(path, bytes.data(), bytes.size(), out);
+}
+
+void MaskTransparentColour(Picture& picture) {
+    if (picture.hasAlpha) return;
+    for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+        if (picture.rgba[i] == transparentRed && picture.rgba[i + 1] == transparentGreen &&
+            picture.rgba[i + 2] == transparentBlue)
+            picture.rgba[i + 3] = 0;
+    }
+}
+
+bool CutCells(const Picture& picture, const std::string& path, int cellW, int cellH,
+              int firstCell, int cellCount, std::vector<CellRect>& out) {
+    out.clear();
+    if (cellW <= 0 || cellH <= 0 || firstCell < 0 || cellCount <= 0) {
+        SetLoadError(path + ": bad cell layout asked for");
+        return false;
+    }
+    const int64_t across = picture.width / cellW;
+    const int64_t available = across * (picture.height / cellH);
+    if (available < int64_t{firstCell} + cellCount) {
+        SetLoadError(path + ": holds " + std::to_string(available) + " cells of " +
+                     std::to_string(cellW) + "x" + std::to_string(cellH) + ", needs " +
+                     std::to_string(int64_t{firstCell} + cellCount));
+        return false;
+    }
+    for (int n = firstCell; n < firstCell + cellCount; ++n)
+        out.push_back({static_cast<int>(n % across) * cellW, static_cast<int>(n / across) * cellH,
+                       cellW, cellH});
+    return true;
+}
+
+bool LoadImageCells(const std::string& path, int cellW, int cellH, int firstCell, int cellCount,
+                    int flags, DecodedImage& out) {
+    out = DecodedImage{};
+    if (!DecodePicture(path, out.picture)) return false;
+    if (flags & kImageMaskFlag) MaskTransparentColour(out.picture);
+    if (cellW == 0 && cellH == 0) {
+        out.cells.push_back({0, 0, out.picture.width, out.picture.height});
+        return true;
+    }
+    return CutCells(out.picture, path, cellW, cellH, firstCell, cellCount, out.cells);
+}
+
+} // namespace platform
+
+void SetTransparentColour(int r, int g, int b) {
+    platform::transparentRed = static_cast<uint8_t>(r);
+    platform::transparentGreen = static_cast<uint8_t>(g);
+    platform::transparentBlue = static_cast<uint8_t>(b);
+}
+
+const String& LoadError() { return platform::loadError; }

@@ -1,0 +1,147 @@
+// What the two backends share beneath platform.h: the loaders, the key state, the pacing
+// schedules, the font and the end of the process. Games never include this.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// ---- the end of the process (each backend defines these) ------------------------------------
+
+// Shuts the backend down and ends the process with that status.
+[[noreturn]] void EndProcess(int status);
+// The program's name for messages ("flipdrop"), set by RunProgram.
+void SetProgramName(const std::string& name);
+const std::string& ProgramName();
+// The folder that holds the running executable.
+std::string ExecutableDirectory(const char* argv0);
+
+// ---- pictures --------------------------------------------------------------------------------
+
+// Decoded pixels, 4 bytes each in the order R, G, B, A.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false; // the file carried an alpha channel (or a colour key of its own)
+    std::vector<uint8_t> rgba;
+};
+
+struct CellRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A picture cut into its frames, ready for a backend to make an image of.
+struct DecodedImage {
+    Picture picture;
+    std::vector<CellRect> cells;
+};
+
+inline constexpr int kImageMaskFlag = 0x1;
+
+void SetLoadError(const std::string& message);
+// A whole regular file; false with LoadError set.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+// PNG (libpng) or BMP (SDL), chosen by the file's signature; false with LoadError set.
+bool DecodePicture(const std::string& path, Picture& out);
+bool DecodePictureBytes(const std::string& name, const uint8_t* data, std::size_t size,
+                        Picture& out);
+// Makes the transparent colour transparent, in a picture without an alpha channel only.
+void MaskTransparentColour(Picture& picture);
+// cellCount cells of cellW x cellH from firstCell on, left to right then top to bottom; false
+// when the picture holds fewer whole cells (LoadError names path).
+bool CutCells(const Picture& picture, const std::string& path, int cellW, int cellH,
+              int firstCell, int cellCount, std::vector<CellRect>& out);
+// The whole load of ImageFromFile / TileStripFromFile: decode, mask by flags, cut.
+bool LoadImageCells(const std::string& path, int cellW, int cellH, int firstCell, int cellCount,
+                    int flags, DecodedImage& out);
+
+// ---- sounds ----------------------------------------------------------------------------------
+
+// The format sounds are converted to when no device has given one.
+SDL_AudioSpec DefaultAudioFormat();
+// Decodes a WAV file and converts it to the given format; false with LoadError set.
+bool DecodeWave(const std::string& path, const SDL_AudioSpec& format,
+                std::vector<uint8_t>& samples);
+bool DecodeWaveBytes(const std::string& name, const uint8_t* data, std::size_t size,
+                     const SDL_AudioSpec& format, std::vector<uint8_t>& samples);
+
+struct SoundSamples {
+    std::string path;
+    std::vector<uint8_t> samples; // in the device's format
+};
+
+// ---- keys ------------------------------------------------------------------------------------
+
+// Press counts and held states by virtual-key code, fed by a backend's event pump.
+class KeyState {
+public:
+    static constexpr int kKeyCount = 256;
+    void KeyDown(int key, bool isRepeat);
+    void KeyUp(int key);
+    void Forget(); // focus lost or regained
+    int TakePressCount(int key);
+    bool Held(int key) const;
+
+private:
+    int pressCount_[kKeyCount] = {};
+    bool held_[kKeyCount] = {};
+};
+
+// The Windows virtual-key code of an SDL scancode, 0 for a key the games cannot name.
+int VirtualKeyFromScancode(SDL_Scancode scancode);
+
+// ---- pacing ----------------------------------------------------------------------------------
+
+// A clock for the schedules: nanoseconds from an arbitrary origin, and a sleep to a deadline.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual int64_t NowNs() = 0;
+    virtual void SleepUntilNs(int64_t deadline) = 0;
+};
+
+// PresentFrame(-1): slots of 1000 / refreshHz whole milliseconds, the remainder spread over the
+// calls (at 75 Hz: 13 ms, and 14 on every third call); the first slot ends 13 ms after Start. A
+// late call does not sleep, and the schedule goes on from that moment.
+class SlotSchedule {
+public:
+    void Start(int64_t originNs, int refreshHz);
+    // Sleeps until the current slot ends; returns true when the call came late.
+    bool WaitForSlot(Clock& clock);
+
+private:
+    int64_t originNs_ = 0;
+    int64_t slotEndMs_ = 0; // whole milliseconds from originNs_
+    int refreshHz_ = 75;
+    int64_t calls_ = 0;
+};
+
+// PresentFrame(1): the retraces of a display at refreshHz, counted from Start.
+class RetraceGrid {
+public:
+    void Start(int64_t originNs, int refreshHz);
+    // Sleeps until the first retrace after now.
+    void WaitForRetrace(Clock& clock);
+
+private:
+    int64_t originNs_ = 0;
+    int refreshHz_ = 60;
+};
+
+// ---- font ------------------------------------------------------------------------------------
+
+inline constexpr int kGlyphWidth = 8;
+inline constexpr int kGlyphHeight = 16;
+inline constexpr int kFirstGlyph = 32;
+inline constexpr int kLastGlyph = 127;
+// Row bits of a character from 32 to 127, the leftmost pixel in the highest bit; nullptr for
+// any other character.
+const uint8_t* GlyphRows(unsigned char c);
+
+} // namespace platform

@@ -1,0 +1,65 @@
+// Streams for reading files: 32-bit little-endian integers, with the end-of-file rules the shape
+// file relies on.
+#include "platform/common/platform_internal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+struct StreamData {
+    std::string path;
+    std::FILE* file = nullptr;
+    long long length = 0; // the file's length when it was opened
+    long long position = 0;
+    bool failed = false;
+
+    ~StreamData() {
+        if (file) std::fclose(file);
+    }
+};
+
+TStream OpenForReading(const String& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        platform::SetLoadError(path + ": " + std::strerror(errno));
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        platform::SetLoadError(path + ": not a regular file");
+        return nullptr;
+    }
+    auto stream = std::make_shared<StreamData>();
+    stream->path = path;
+    stream->file = file;
+    stream->length = static_cast<long long>(info.st_size);
+    return stream;
+}
+
+int ReadInt32(const TStream& stream) {
+    if (!stream || !stream->file) return 0;
+    uint8_t bytes[4] = {};
+    const long long left = stream->length - stream->position;
+    const std::size_t wanted = left >= 4 ? 4 : (left > 0 ? static_cast<std::size_t>(left) : 0);
+    if (wanted > 0 && !stream->failed) {
+        const std::size_t got = std::fread(bytes, 1, wanted, stream->file);
+        if (got < wanted) {
+            // Shorter than its length at opening: an error, or the file shrank meanwhile.
+            stream->failed = true;
+            platform::SetLoadError(stream->path + ": " +
+                                   (std::ferror(stream->file) ? std::strerror(errno)
+                                                              : "file shrank while being read"));
+            std::memset(bytes + got, 0, 4 - got);
+        }
+    }
+    stream->position += 4;
+    const uint32_t value = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
+                           uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+    return static_cast<int32_t>(value);
+}
+
+int ReadFailed(const TStream& stream) { return stream && stream->failed ? 1 : 0; }
+
+void ReleaseStream(TStream& stream) { stream.reset(); }

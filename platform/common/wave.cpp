@@ -1,0 +1,68 @@
+// WAV decoding through SDL, converted once to the format the mixer plays.
+#include "platform/common/platform_internal.h"
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+constexpr double kMaxSoundSeconds = 60.0;
+}
+
+SDL_AudioSpec DefaultAudioFormat() {
+    SDL_AudioSpec format{};
+    format.freq = 44100;
+    format.format = AUDIO_S16SYS;
+    format.channels = 2;
+    format.samples = 1024;
+    return format;
+}
+
+bool DecodeWaveBytes(const std::string& name, const uint8_t* data, std::size_t size,
+                     const SDL_AudioSpec& format, std::vector<uint8_t>& samples) {
+    samples.clear();
+    if (size == 0) {
+        SetLoadError(name + ": empty file");
+        return false;
+    }
+    // A damaged or cut file is refused, not played as noise.
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
+    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!source || !SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length)) {
+        SetLoadError(name + ": not a usable WAV sound (" + SDL_GetError() + ")");
+        return false;
+    }
+    const double seconds = static_cast<double>(length) /
+                           (static_cast<double>(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8));
+    if (!(seconds <= kMaxSoundSeconds)) {
+        SDL_FreeWAV(buffer);
+        SetLoadError(name + ": sound too long");
+        return false;
+    }
+    SDL_AudioCVT cvt;
+    bool ok = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format.format,
+                                format.channels, format.freq) >= 0;
+    if (ok) {
+        cvt.len = static_cast<int>(length);
+        std::vector<uint8_t> work(static_cast<std::size_t>(cvt.len) * static_cast<std::size_t>(cvt.len_mult));
+        if (length > 0) std::memcpy(work.data(), buffer, length);
+        cvt.buf = work.data();
+        ok = !cvt.needed || SDL_ConvertAudio(&cvt) == 0;
+        if (ok) samples.assign(work.begin(), work.begin() + (cvt.needed ? cvt.len_cvt : cvt.len));
+    }
+    if (!ok) SetLoadError(name + ": sound could not be converted (" + SDL_GetError() + ")");
+    SDL_FreeWAV(buffer);
+    return ok;
+}
+
+bool DecodeWave(const std::string& path, const SDL_AudioSpec& format,
+                std::vector<uint8_t>& samples) {
+    std::vector<uint8_t> bytes;
+    return ReadWholeFile(path, bytes) &&
+           DecodeWaveBytes(path, bytes.data(), bytes.size(), format, samples);
+}
+
+} // namespace platform

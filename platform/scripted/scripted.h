@@ -1,0 +1,28 @@
+// Controls of the scripted backend, for the replay tools and tests: where the program starts, its
+// first tick, queued input, the trace, and the hook at the start of each main-loop iteration.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace scripted {
+
+enum class IterationStart {
+    EscHeldTest, // the first IsKeyHeld(27) after set-up or after a present
+    ClearScreen, // every ClearScreen()
+};
+
+enum class EventKind { KeyDown, KeyUp, KeyRepeat, Close, Suspend, Resume };
+
+void SetStartDirectory(const std::string& directory);
+void SetStartTick(int32_t tick);
+void SetIterationHook(IterationStart start, std::function<void()> hook);
+void SetTrace(bool on);
+bool Tracing();
+// Waits until the game next pumps events, as a window message does.
+void QueueEvent(EventKind kind, int key = 0);
+// Milliseconds the simulated clock has moved since the program started.
+int64_t ElapsedMs();
+
+} // namespace scripted

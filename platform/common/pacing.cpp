@@ -25,6 +25,7 @@ bool SlotSchedule::WaitForSlot(Clock& clock) {
     slotEndMs_ += kMsPerSecond / refreshHz_ + (extra ? 1 : 0);
 
     const int64_t deadline = originNs_ + slotEndMs_ * kNsPerMs;
+    lastDeadlineNs_ = deadline;
     const int64_t now = clock.NowNs();
     if (now < deadline) {
         clock.SleepUntilNs(deadline);
@@ -51,7 +52,8 @@ void RetraceGrid::WaitForRetrace(Clock& clock) {
     // Retrace k lies at k / hz seconds; whole seconds first so the product cannot overflow.
     const int64_t at = next / refreshHz_ * kNsPerSecond +
                        ((next % refreshHz_) * kNsPerSecond + refreshHz_ - 1) / refreshHz_;
-    clock.SleepUntilNs(originNs_ + at);
+    lastDeadlineNs_ = originNs_ + at;
+    clock.SleepUntilNs(lastDeadlineNs_);
 }
 
 } // namespace platform

@@ -58,7 +58,32 @@ bool DecodePng(const std::string& name, const uint8_t* data, std::size_t size, P
     return true;
 }
 
+int64_t LittleEndian(const uint8_t* at, int bytes) {
+    uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
+    return bytes == 4 ? static_cast<int32_t>(static_cast<uint32_t>(value)) : static_cast<int64_t>(value);
+}
+
+// SDL allocates the surface a BMP header asks for before it reads a pixel: check the size first.
+bool BmpHeaderAcceptable(const std::string& name, const uint8_t* data, std::size_t size) {
+    constexpr std::size_t kInfoAt = 14;
+    if (size < kInfoAt + 4) {
+        SetLoadError(name + ": damaged BMP (header cut short)");
+        return false;
+    }
+    const int64_t headerSize = LittleEndian(data + kInfoAt, 4);
+    const bool core = headerSize == 12; // the old 16-bit header
+    if (size < kInfoAt + (core ? 12 : 12 + 4)) {
+        SetLoadError(name + ": damaged BMP (header cut short)");
+        return false;
+    }
+    const int64_t width = LittleEndian(data + kInfoAt + 4, core ? 2 : 4);
+    const int64_t height = LittleEndian(data + kInfoAt + (core ? 6 : 8), core ? 2 : 4);
+    return SizeAcceptable(name, width < 0 ? -width : width, height < 0 ? -height : height);
+}
+
 bool DecodeBmp(const std::string& name, const uint8_t* data, std::size_t size, Picture& out) {
+    if (!BmpHeaderAcceptable(name, data, size)) return false;
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* loaded = source ? SDL_LoadBMP_RW(source, 1) : nullptr;
     if (!loaded) {

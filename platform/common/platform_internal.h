@@ -114,8 +114,11 @@ public:
     void Start(int64_t originNs, int refreshHz);
     // Sleeps until the current slot ends; returns true when the call came late.
     bool WaitForSlot(Clock& clock);
+    // The end of the slot the last call waited for (or came late to).
+    int64_t LastDeadlineNs() const { return lastDeadlineNs_; }
 
 private:
+    int64_t lastDeadlineNs_ = 0;
     int64_t originNs_ = 0;
     int64_t slotEndMs_ = 0; // whole milliseconds from originNs_
     int refreshHz_ = 75;
@@ -128,8 +131,10 @@ public:
     void Start(int64_t originNs, int refreshHz);
     // Sleeps until the first retrace after now.
     void WaitForRetrace(Clock& clock);
+    int64_t LastDeadlineNs() const { return lastDeadlineNs_; }
 
 private:
+    int64_t lastDeadlineNs_ = 0;
     int64_t originNs_ = 0;
     int refreshHz_ = 60;
 };

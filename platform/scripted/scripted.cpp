@@ -36,6 +36,7 @@ int64_t elapsedMs = 0;
 bool tracing = false;
 scripted::IterationStart iterationStart = scripted::IterationStart::EscHeldTest;
 std::function<void()> iterationHook;
+std::function<void(int)> exitHook;
 bool awaitingEscTest = true;
 
 std::deque<Event> pendingEvents;
@@ -88,6 +89,7 @@ void SetIterationHook(IterationStart start, std::function<void()> hook) {
 void SetTrace(bool on) { tracing = on; }
 bool Tracing() { return tracing; }
 void QueueEvent(EventKind kind, int key) { pendingEvents.push_back({kind, key}); }
+void SetExitHook(std::function<void(int status)> hook) { exitHook = std::move(hook); }
 int64_t ElapsedMs() { return elapsedMs; }
 
 } // namespace scripted
@@ -95,6 +97,7 @@ int64_t ElapsedMs() { return elapsedMs; }
 namespace platform {
 
 void EndProcess(int status) {
+    if (exitHook) exitHook(status);
     std::printf("exit %d\n", status);
     std::fflush(stdout);
     std::exit(status);

@@ -22,6 +22,9 @@ void SetTrace(bool on);
 bool Tracing();
 // Waits until the game next pumps events, as a window message does.
 void QueueEvent(EventKind kind, int key = 0);
+// Called with the status before the process ends; a hook that throws keeps the process alive
+// (the fuzz targets use it to survive a refused file).
+void SetExitHook(std::function<void(int status)> hook);
 // Milliseconds the simulated clock has moved since the program started.
 int64_t ElapsedMs();
 

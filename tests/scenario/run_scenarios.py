@@ -7,6 +7,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 
 def i32(*values):
@@ -19,6 +20,27 @@ def shapes(cells):
     for (s, r, dx, dy), value in cells.items():
         values[((dy * 5 + dx) * 7 + s) * 4 + r] = value
     return i32(*values)
+
+
+def png(width, height, alpha=False, colour=(200, 40, 40)):
+    """A plain PNG of one colour."""
+    pixel = bytes(colour) + (b"\xff" if alpha else b"")
+    raw = b"".join(b"\x00" + pixel * width for _ in range(height))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw))
+            + chunk(b"IEND", b""))
+
+
+def bmp(width, height, colour=(40, 200, 40)):
+    """A plain 24-bit BMP of one colour."""
+    row = bytes(colour[::-1]) * width
+    row += b"\x00" * ((4 - len(row) % 4) % 4)
+    pixels = row * height
+    return (b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
+            + struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+            + pixels)
 
 
 DIR = object()
@@ -59,6 +81,8 @@ def parse(path):
             else:
                 case.script.append(line)
     for case in cases:
+        while case.expect and case.expect[-1].strip() == "":
+            case.expect.pop()  # the blank lines between cases
         if case.mode is None:
             sys.exit("%s:%d: case '%s' has no --- expect" % (path, case.line, case.name))
     return cases
@@ -95,7 +119,7 @@ def prepare_dir(tool, files, workdir):
     source = game_folder(tool)
     target = os.path.join(workdir, "game")
     shutil.copytree(source, target, ignore=shutil.ignore_patterns(os.path.basename(source)))
-    env = {"i32": i32, "shapes": shapes, "DIR": DIR, "UNREADABLE": UNREADABLE,
+    env = {"i32": i32, "shapes": shapes, "png": png, "bmp": bmp, "DIR": DIR, "UNREADABLE": UNREADABLE,
            "orig": lambda p: open(os.path.join(source, p), "rb").read()}
     for name, expr in files:
         path = os.path.join(target, name)
@@ -122,7 +146,14 @@ def run_case(tool, case):
         args = list(case.args)
         if case.files:
             args += ["--dir", prepare_dir(tool, case.files, workdir)]
-        result = subprocess.run([tool] + args, input="\n".join(case.script) + "\n",
+        command = [tool] + args
+        if any(expr.strip() == "UNREADABLE" for _, expr in case.files) and os.geteuid() == 0:
+            # root reads any file: run the tool as nobody so the permission counts
+            for root, dirs, names in os.walk(workdir):
+                for n in dirs + [""]:
+                    os.chmod(os.path.join(root, n), 0o755)
+            command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
+        result = subprocess.run(command, input="\n".join(case.script) + "\n",
                                 capture_output=True, text=True, timeout=120)
         for root, dirs, names in os.walk(workdir):  # let the cleanup remove unreadable files
             for n in dirs + names:

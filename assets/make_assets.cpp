@@ -1,0 +1,31 @@
+// Writes every file the two games read into a build tree:
+//   make_assets OUT_DIR UNIFONT_HEX
+// gives OUT_DIR/flipdrop/{gfx,sfx}/... and OUT_DIR/piecedrop/{gfx,block}/...
+#include "assets/assets.h"
+
+#include <iostream>
+#include <system_error>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: make_assets OUT_DIR UNIFONT_HEX\n";
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    assets::Font font;
+    if (!font.Load(argv[2])) return 1;
+    const auto flipGfx = out / "flipdrop" / "gfx", flipSfx = out / "flipdrop" / "sfx";
+    const auto pieceGfx = out / "piecedrop" / "gfx", pieceBlock = out / "piecedrop" / "block";
+    for (const auto& dir : {flipGfx, flipSfx, pieceGfx, pieceBlock}) {
+        std::error_code error;
+        std::filesystem::create_directories(dir, error);
+        if (error) {
+            std::cerr << "make_assets: cannot make " << dir.string() << ": " << error.message() << "\n";
+            return 1;
+        }
+    }
+    const bool ok = assets::MakeFlipdropPictures(flipGfx, font) && assets::MakeFlipdropSounds(flipSfx) &&
+                    assets::MakePiecedropPictures(pieceGfx, font) &&
+                    assets::MakePiecedropShapes(pieceBlock);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,165 @@
+// The piece-drop game: its globals, its constants and the steps of one frame.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <limits>
+
+namespace piecedrop {
+
+// ---- sizes of the well, the pieces and the window -------------------------------------------
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+inline constexpr int kScreenDepth = 0; // a window
+inline constexpr int kFrameRate = 75;  // PresentFrame(-1) paces to it
+inline constexpr int kScreenFlags = 0;
+inline constexpr int kPacedPresent = -1;
+
+inline constexpr int kWellColumns = 18;
+inline constexpr int kWellRows = 26;
+inline constexpr int kFirstPlayColumn = 4;
+inline constexpr int kLastPlayColumn = 13;
+inline constexpr int kLastPlayRow = 21; // rows below it are the floor
+inline constexpr int kFirstCountedRow = 4; // rows 4 to 21 can be completed
+inline constexpr int kRowCountLength = kLastPlayRow - kFirstCountedRow + 1;
+inline constexpr int kPlayColumnCount = kLastPlayColumn - kFirstPlayColumn + 1;
+inline constexpr int kGameOverRow = 3; // the lowest spawn row
+
+// Well cell values.
+inline constexpr int kEmptyCell = 0;
+inline constexpr int kSettledCell = 1;
+inline constexpr int kWallCell = 2;
+inline constexpr int kMarkedCell = 3;
+
+inline constexpr int kShapeCount = 7;
+inline constexpr int kRotationCount = 4;
+inline constexpr int kBoxSize = 5;
+inline constexpr int kFilledBoxCell = 1; // exactly 1; every other value is empty
+
+// ---- timing, levels and points --------------------------------------------------------------
+
+inline constexpr int kStepDelayCount = 21;
+inline constexpr int kStepDelayAtLevel0 = 25; // stepDelays[i] = 25 - i
+inline constexpr int kMaxLevel = 20;
+inline constexpr int kLinesPerLevel = 8;
+inline constexpr int kStartDelay = 75;       // program start and restart
+inline constexpr int kFastStepDelay = 5;     // Space held at a gravity step
+inline constexpr int kMarkedRowsDelay = 65;  // after a step that marked rows
+inline constexpr int kRemovalTimer = 35;     // marked rows go when fallTimer stands here
+inline constexpr int kGameOverTimer = -1;
+inline constexpr int kMoveRepeatDelay = 10;
+
+inline constexpr int kSpawnColumn = 7;
+inline constexpr int kSpawnRow = 0;
+
+inline constexpr double kFirstShapeDraw = 7.0; // set-up draws are uniform over 0 to 6
+inline constexpr double kSpawnShapeDraw = 8.0; // later draws give 0 to 7, and 7 becomes 0
+inline constexpr int kShapeDrawnTwice = 7;
+
+inline constexpr int kPointsForOneRow = 40;
+inline constexpr int kPointsForTwoRows = 100;
+inline constexpr int kPointsForThreeRows = 300;
+inline constexpr int kPointsForFourRows = 1200;
+
+// ---- keys (virtual-key codes) ---------------------------------------------------------------
+
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyEsc = 27;
+inline constexpr int kKeySpace = 32;
+inline constexpr int kKeyLeft = 37;
+inline constexpr int kKeyUp = 38;
+inline constexpr int kKeyRight = 39;
+inline constexpr int kKeyDown = 40;
+inline constexpr int kKeyPadPlus = 107;
+
+// ---- files and drawing ----------------------------------------------------------------------
+
+inline constexpr const char* kBlockPicturePath = "gfx/block.bmp";
+inline constexpr const char* kBackgroundPath = "gfx/bg.png";
+inline constexpr const char* kShapeFilePath = "block/blocks.txt";
+
+inline constexpr int kBlockCellSize = 26;
+inline constexpr int kBlockFrameCount = 3;
+inline constexpr int kPieceFrame = 0;   // moving piece and preview
+inline constexpr int kSettledFrame = 1;
+inline constexpr int kMarkedFrame = 2;
+
+inline constexpr int kTextX = 400;
+inline constexpr int kScoreTextY = 20;
+inline constexpr int kLevelTextY = 73;
+inline constexpr int kLinesTextY = 125;
+inline constexpr int kBannerY = 333;
+inline constexpr int kPreviewX = 393;
+inline constexpr int kPreviewY = 170;
+inline constexpr const char* kScoreLabel = "SCORE: ";
+inline constexpr const char* kLevelLabel = "LEVEL: ";
+inline constexpr const char* kLinesLabel = "LINES: ";
+inline constexpr const char* kGameOverBanner = "< GAMEOVER >";
+
+inline constexpr int kCountLimit = std::numeric_limits<int>::max(); // score and lines stop here
+
+// ---- the game's globals, with their values before the first frame ---------------------------
+
+inline TIntGrid well;          // [18, 26]: 0 empty, 1 settled, 2 wall, 3 marked
+inline int cellSize = 26;
+inline int wellOriginX = -22;
+inline int wellOriginY = -90;
+inline int pieceColumn = kSpawnColumn;
+inline int pieceRow = kSpawnRow;
+inline int shape = 0;          // drawn at set-up
+inline int rotation = 0;
+inline int tryRotation = 0;
+inline int nextShape = 0;      // drawn at set-up
+inline int moveDelay = 0;
+inline int fallTimer = kStartDelay;
+inline int pieceLocked = 0;
+inline TIntList stepDelays;    // [21]
+inline int score = 0;
+inline int level = 0;
+inline int lines = 0;
+inline TImage blockImage;
+inline TImage backgroundImage;
+inline TIntGrid shapeTable;    // [shape, rotation, dx, dy]
+
+// ---- operations -----------------------------------------------------------------------------
+
+int PieceDropEntry();
+int PieceDropMain();
+int PieceDropFrame();
+
+// Shape table and shape file.
+bool IsFilled(int boxValue);
+void CreateShapeTable();
+void ReadShapeFile();
+void RefuseEmptyRotations();
+
+// Control of the piece (frame step 2).
+int PieceFits(int dx, int dy, int testRotation);
+void CountDownMoveDelay();
+void LevelKey();
+void MoveLeft();
+void MoveRight();
+void TurnUp();
+void TurnDown();
+
+// Gravity, rows and game over (frame steps 3, 4, 5 and 7).
+void CountDownFallTimer();
+void GravityStep();
+void LockPiece();
+void SpawnPiece();
+void MarkFullRows();
+void RemoveMarkedRows();
+int PointsFor(int rowsRemoved, int levelBefore);
+void GameOverTest();
+void RestartGame();
+void AddCapped(int& total, int amount);
+
+// Drawing (frame steps 1, 6 and 8).
+void DrawBackground();
+void DrawWell();
+void DrawPiece();
+void DrawTexts();
+void DrawPreview();
+
+} // namespace piecedrop

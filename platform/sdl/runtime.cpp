@@ -1,0 +1,115 @@
+// Start and end of the process, the SDL subsystems, the millisecond tick count and sleeping.
+#include "platform/sdl/sdl_backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+bool runtimeReady = false;
+bool drawingReady = false;
+
+// Sets a hint unless the user's environment already chose a value for it.
+void DefaultHint(const char* name, const char* value) {
+    if (!std::getenv(name)) SDL_SetHint(name, value);
+}
+
+// True when SDL_VIDEODRIVER names this driver (it may hold a comma-separated list).
+bool VideoDriverAskedFor(const char* driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked) return false;
+    const std::string list = std::string(",") + asked + ",";
+    return list.find(std::string(",") + driver + ",") != std::string::npos;
+}
+
+bool InvisibleVideoDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+std::string NoDisplayReason() {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    const char* display = std::getenv("DISPLAY");
+    return std::string("cannot open the display ") + (display ? display : std::getenv("WAYLAND_DISPLAY"));
+}
+
+} // namespace
+
+namespace sdl {
+
+void RequireRuntime() {
+    if (!runtimeReady) InitialiseRuntime();
+}
+
+} // namespace sdl
+
+namespace platform {
+
+void EndProcess(int status) {
+    sdl::CloseAudio();
+    sdl::CloseScreen();
+    if (runtimeReady) SDL_Quit();
+    runtimeReady = false;
+    drawingReady = false;
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+} // namespace platform
+
+int RunProgram(int argc, char** argv, int (*entry)()) {
+    (void)argc;
+    const char* argv0 = argc > 0 && argv[0] ? argv[0] : "program";
+    platform::SetProgramName(std::filesystem::path(argv0).filename().string());
+    const std::string directory = platform::ExecutableDirectory(argv0);
+    if (chdir(directory.c_str()) != 0) ExitWithError(directory + ": cannot enter this folder");
+    platform::EndProcess(entry());
+}
+
+void InitialiseRuntime() {
+    if (runtimeReady) return;
+    // Ctrl+C and SIGTERM end the program as usual: a game that ignores its close request
+    // would otherwise not stop on them.
+    DefaultHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The close box is only a request; the window stays until the program ends.
+    DefaultHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+        ExitWithError(std::string("cannot start SDL: ") + SDL_GetError());
+    runtimeReady = true;
+}
+
+void InitialiseDrawing() {
+    if (drawingReady) return;
+    sdl::RequireRuntime();
+    // The software renderer straight to X11 shared memory: a few percent of a core, where
+    // the OpenGL path costs ten times that on a machine without a GPU.
+    DefaultHint(SDL_HINT_RENDER_DRIVER, "software");
+    DefaultHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Unless told otherwise, only the display the environment names: SDL would otherwise
+    // probe its way to the invisible driver, the Wayland client complaining on stderr.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY")) {
+        if (!std::getenv("DISPLAY")) ExitWithError("no display: " + NoDisplayReason());
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        ExitWithError("no display: " + NoDisplayReason() + " (" + SDL_GetError() + ")");
+    // SDL falls back to an invisible driver when no display answers; a game must not run
+    // unseen unless someone asked for that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (InvisibleVideoDriver(driver) && !VideoDriverAskedFor(driver))
+        ExitWithError("no display: " + NoDisplayReason() + " (SDL found only its invisible \"" +
+                      driver + "\" video driver)");
+    drawingReady = true;
+}
+
+int TickCount() {
+    sdl::RequireRuntime();
+    return static_cast<int32_t>(SDL_GetTicks());
+}
+
+void SleepFor(int ms) {
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+}

@@ -67,6 +67,7 @@ inline constexpr int kWellDrawY = -16;
 inline constexpr int kFlashStart = 24;        // a flipped cell's counter
 inline constexpr int kFlashFramesPerStep = 3; // frames shown per animation offset
 inline constexpr float kTextScale = 2.0f;
+inline constexpr float kPlainScale = 1.0f;
 inline constexpr float kTextX = 560.0f;
 inline constexpr float kScoreTextY = 330.0f;
 inline constexpr float kLevelTextY = 360.0f;

@@ -158,7 +158,7 @@ void DrawScreen() {
     PaintText(IntToText(score), kTextX, kScoreTextY);
     PaintText(IntToText(level), kTextX, kLevelTextY);
     PaintText(IntToText(lines), kTextX, kLinesTextY);
-    SetDrawScale(1.0f, 1.0f);
+    SetDrawScale(kPlainScale, kPlainScale);
 
     if (gameState == kWaiting) PaintImage(waitOverlayImage, 0.0f, 0.0f, 0);
 }

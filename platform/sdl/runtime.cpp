@@ -30,10 +30,11 @@ bool InvisibleVideoDriver(const char* driver) {
 }
 
 std::string NoDisplayReason() {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    const char* display = std::getenv("DISPLAY");
-    return std::string("cannot open the display ") + (display ? display : std::getenv("WAYLAND_DISPLAY"));
+    if (const char* display = std::getenv("DISPLAY"))
+        return std::string("cannot open the display ") + display;
+    if (const char* display = std::getenv("WAYLAND_DISPLAY"))
+        return std::string("cannot open the Wayland display ") + display;
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
 }
 
 } // namespace

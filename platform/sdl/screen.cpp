@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <ctime>
 
 struct ImageData {
@@ -88,6 +89,16 @@ void MakeGlyphAtlas() {
     SDL_SetTextureBlendMode(glyphAtlas, SDL_BLENDMODE_BLEND);
 }
 
+// The first pixel row (or column) an edge at v covers: pixels whose centre lies at or past it,
+// as a rasteriser does. SDL's software renderer would cut fractions toward zero, which gives
+// a seam between the tiles of a picture drawn across y = 0 at a fractional position.
+float PixelEdge(float v) { return std::ceil(v - 0.5f); }
+
+SDL_FRect PixelRect(float x, float y, float width, float height) {
+    const float left = PixelEdge(x), top = PixelEdge(y);
+    return {left, top, PixelEdge(x + width) - left, PixelEdge(y + height) - top};
+}
+
 } // namespace
 
 namespace sdl {
@@ -157,25 +168,24 @@ void PaintImage(const TImage& image, float x, float y, int frame) {
         return;
     const platform::CellRect& cell = image->cells[static_cast<std::size_t>(frame)];
     const SDL_Rect source{cell.x, cell.y, cell.width, cell.height};
-    const SDL_FRect target{x, y, static_cast<float>(cell.width) * drawScaleX,
-                           static_cast<float>(cell.height) * drawScaleY};
+    const SDL_FRect target = PixelRect(x, y, static_cast<float>(cell.width) * drawScaleX,
+                                       static_cast<float>(cell.height) * drawScaleY);
     SDL_RenderCopyF(sdl::renderer, image->texture, &source, &target);
 }
 
 void PaintText(const String& text, float x, float y) {
     if (!sdl::renderer) return;
     const float advance = static_cast<float>(platform::kGlyphWidth) * drawScaleX;
-    float at = x;
-    for (const char character : text) {
-        const auto c = static_cast<unsigned char>(character);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const float at = x + static_cast<float>(i) * advance;
         if (c >= platform::kFirstGlyph && c <= platform::kLastGlyph) {
             const SDL_Rect source{(c - platform::kFirstGlyph) * platform::kGlyphWidth, 0,
                                   platform::kGlyphWidth, platform::kGlyphHeight};
-            const SDL_FRect target{at, y, advance,
-                                   static_cast<float>(platform::kGlyphHeight) * drawScaleY};
+            const SDL_FRect target =
+                PixelRect(at, y, advance, static_cast<float>(platform::kGlyphHeight) * drawScaleY);
             SDL_RenderCopyF(sdl::renderer, glyphAtlas, &source, &target);
         }
-        at += advance;
     }
 }
 

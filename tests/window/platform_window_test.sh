@@ -100,6 +100,11 @@ pixel_table() {
 306 266 00FFFF BMP cell 0
 320 260 008000 BMP cell 1, all black, masked
 327 267 008000 BMP cell 1, all black, masked
+400 0 000000 fractional position: pixels from the centre past 400.7
+401 0 00FF00 fractional position: first column
+408 2 00FF00 fractional position: last column, last row
+409 0 000000 fractional position: beyond the cell
+401 3 000000 fractional position: y -4.7 leaves three rows on screen
 TABLE
     grep '^expect ' "$OUT" | sed 's/^expect //; s/$/ glyph pixel/'
 }

@@ -34,6 +34,7 @@ constexpr float kAlphaX = 120, kAlphaY = 260;     // alpha.png over the backdrop
 constexpr float kStripX = 200, kStripY = 260;     // strip.png frames 0, 1, 2 and a missing 3
 constexpr float kStripStep = 20;
 constexpr float kBmpX = 300, kBmpY = 260;         // strip.bmp, black masked, over the backdrop
+constexpr float kFractionX = 400.7f, kFractionY = -4.7f; // strip frame 0 across the top edge
 constexpr float kTextX = 300, kTextY = 20;        // "Hi#" at scale 1
 constexpr float kBigTextX = 300, kBigTextY = 60;  // "Hi#" at scale 2
 const String kText = "Hi#";
@@ -101,6 +102,7 @@ int Scene() {
             PaintImage(strip, kStripX + kStripStep * static_cast<float>(frame), kStripY, frame);
         PaintImage(bmpStrip, kBmpX, kBmpY, 0);
         PaintImage(bmpStrip, kBmpX + kStripStep, kBmpY, 1);
+        PaintImage(strip, kFractionX, kFractionY, 0);
         PaintText(kText, kTextX, kTextY);
         SetDrawScale(2, 2);
         PaintImage(opaque, kMaskedBigX, kMaskedBigY, 0);

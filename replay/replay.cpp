@@ -109,17 +109,11 @@ void ReadScript(std::istream& in) {
     }
 }
 
-void PrintRow(int y, const TIntGrid& grid, int x0, int count, const int* fixed, int fixedCount) {
-    std::string row = std::to_string(y) + ":";
-    for (int x = 0; x < count; ++x) {
-        int32_t value = 0;
-        if (fixedCount == 0)
-            value = grid(x0 + x, y);
-        else
-            value = grid(fixed[0], fixed[1], x0 + x, y);
-        row += " " + std::to_string(value);
-    }
-    std::printf("%s\n", row.c_str());
+void PrintRow(int y, const TIntGrid& grid, int count, const int* fixed) {
+    std::printf("%d:", y);
+    for (int x = 0; x < count; ++x)
+        std::printf(" %d", fixed ? grid(fixed[0], fixed[1], x, y) : grid(x, y));
+    std::printf("\n");
 }
 
 void Dump(const Global& global) {
@@ -138,7 +132,7 @@ void Dump(const Global& global) {
         }
         case 2:
             std::printf("%s\n", global.name.c_str());
-            for (int y = 0; y < grid.Length(1); ++y) PrintRow(y, grid, 0, grid.Length(0), nullptr, 0);
+            for (int y = 0; y < grid.Length(1); ++y) PrintRow(y, grid, grid.Length(0), nullptr);
             break;
         case 4:
             for (int a = 0; a < grid.Length(0); ++a) {
@@ -146,7 +140,7 @@ void Dump(const Global& global) {
                     std::printf("%s[%d,%d]\n", global.name.c_str(), a, b);
                     const int fixed[2] = {a, b};
                     for (int y = 0; y < grid.Length(3); ++y)
-                        PrintRow(y, grid, 0, grid.Length(2), fixed, 2);
+                        PrintRow(y, grid, grid.Length(2), fixed);
                 }
             }
             break;

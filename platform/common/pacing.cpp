@@ -16,7 +16,15 @@ void SlotSchedule::Start(int64_t originNs, int refreshHz) {
     calls_ = 0;
 }
 
-bool SlotSchedule::WaitForSlot(Clock& clock) {
+void PresentLead::Took(int64_t presentNs, int rows) {
+    constexpr int64_t kMostNs = 2 * kNsPerMs; // a stall is not a present's usual cost
+    if (rows <= 0) return;
+    const double sample =
+        static_cast<double>(presentNs < 0 ? 0 : (presentNs > kMostNs ? kMostNs : presentNs)) / rows;
+    nsPerRow_ = nsPerRow_ == 0.0 ? sample : (nsPerRow_ * 7 + sample) / 8;
+}
+
+bool SlotSchedule::WaitForSlot(Clock& clock, int64_t leadNs) {
     // Each call moves the slot end on by 1000 / hz ms, and by 1 ms more on the calls that spread
     // the remainder evenly: at 75 Hz, 13, 13, 14, 13, 13, 14, ...
     ++calls_;
@@ -28,7 +36,7 @@ bool SlotSchedule::WaitForSlot(Clock& clock) {
     lastDeadlineNs_ = deadline;
     const int64_t now = clock.NowNs();
     if (now < deadline) {
-        clock.SleepUntilNs(deadline);
+        if (now < deadline - leadNs) clock.SleepUntilNs(deadline - leadNs);
         return false;
     }
     if (now > deadline) {
@@ -42,18 +50,23 @@ bool SlotSchedule::WaitForSlot(Clock& clock) {
 
 void RetraceGrid::Start(int64_t originNs, int refreshHz) {
     originNs_ = originNs;
+    lastRetrace_ = 0;
     refreshHz_ = refreshHz > 0 ? refreshHz : 60;
 }
 
-void RetraceGrid::WaitForRetrace(Clock& clock) {
-    const int64_t elapsed = clock.NowNs() - originNs_;
-    const int64_t next = elapsed / kNsPerSecond * refreshHz_ +
-                         (elapsed % kNsPerSecond) * refreshHz_ / kNsPerSecond + 1;
+void RetraceGrid::WaitForRetrace(Clock& clock, int64_t leadNs) {
+    // The first retrace after the moment a present begun now would show, and never the one
+    // the last call already showed at.
+    const int64_t elapsed = clock.NowNs() + leadNs - originNs_;
+    int64_t next = elapsed / kNsPerSecond * refreshHz_ +
+                   (elapsed % kNsPerSecond) * refreshHz_ / kNsPerSecond + 1;
+    if (next <= lastRetrace_) next = lastRetrace_ + 1;
+    lastRetrace_ = next;
     // Retrace k lies at k / hz seconds; whole seconds first so the product cannot overflow.
     const int64_t at = next / refreshHz_ * kNsPerSecond +
                        ((next % refreshHz_) * kNsPerSecond + refreshHz_ - 1) / refreshHz_;
     lastDeadlineNs_ = originNs_ + at;
-    clock.SleepUntilNs(lastDeadlineNs_);
+    clock.SleepUntilNs(lastDeadlineNs_ - leadNs);
 }
 
 } // namespace platform

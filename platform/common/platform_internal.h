@@ -106,14 +106,25 @@ public:
     virtual void SleepUntilNs(int64_t deadline) = 0;
 };
 
+// How long before its deadline a present should begin, so that the frame is shown at the
+// deadline: what presenting has cost so far, per row of pixels sent.
+class PresentLead {
+public:
+    int64_t Ns(int rows) const { return static_cast<int64_t>(nsPerRow_ * rows); }
+    void Took(int64_t presentNs, int rows);
+
+private:
+    double nsPerRow_ = 0.0;
+};
+
 // PresentFrame(-1): slots of 1000 / refreshHz whole milliseconds, the remainder spread over the
 // calls (at 75 Hz: 13 ms, and 14 on every third call); the first slot ends 13 ms after Start. A
 // late call does not sleep, and the schedule goes on from that moment.
 class SlotSchedule {
 public:
     void Start(int64_t originNs, int refreshHz);
-    // Sleeps until the current slot ends; returns true when the call came late.
-    bool WaitForSlot(Clock& clock);
+    // Sleeps until leadNs before the current slot ends; returns true when the call came late.
+    bool WaitForSlot(Clock& clock, int64_t leadNs = 0);
     // The end of the slot the last call waited for (or came late to).
     int64_t LastDeadlineNs() const { return lastDeadlineNs_; }
 
@@ -129,12 +140,13 @@ private:
 class RetraceGrid {
 public:
     void Start(int64_t originNs, int refreshHz);
-    // Sleeps until the first retrace after now.
-    void WaitForRetrace(Clock& clock);
+    // Sleeps until leadNs before the first retrace after now.
+    void WaitForRetrace(Clock& clock, int64_t leadNs = 0);
     int64_t LastDeadlineNs() const { return lastDeadlineNs_; }
 
 private:
     int64_t lastDeadlineNs_ = 0;
+    int64_t lastRetrace_ = 0; // the number of the retrace the last call waited for
     int64_t originNs_ = 0;
     int refreshHz_ = 60;
 };

@@ -51,7 +51,13 @@ bool DecodeWaveBytes(const std::string& name, const uint8_t* data, std::size_t s
         if (length > 0) std::memcpy(work.data(), buffer, length);
         cvt.buf = work.data();
         ok = !cvt.needed || SDL_ConvertAudio(&cvt) == 0;
-        if (ok) samples.assign(work.begin(), work.begin() + (cvt.needed ? cvt.len_cvt : cvt.len));
+        if (ok) {
+            // Only whole frames: a damaged header can leave a piece of one at the end.
+            const std::size_t frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
+            std::size_t bytes = static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len);
+            bytes -= bytes % frameBytes;
+            samples.assign(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(bytes));
+        }
     }
     if (!ok) SetLoadError(name + ": sound could not be converted (" + SDL_GetError() + ")");
     SDL_FreeWAV(buffer);

@@ -1,17 +1,45 @@
 // Keys and the close request, read from SDL's event queue by every query.
 #include "platform/sdl/sdl_backend.h"
 
+#include <SDL_syswm.h>
+#include <poll.h>
+
 namespace {
 
 platform::KeyState keys;
 bool closeRequested = false;
 
+// A pump costs several reads of the display connection. After the first pump since the frame
+// went to the display, a query pumps again only when the connection has something new.
+int displayConnection = -1;
+bool pumpedSinceShown = false;
+
+bool NothingNewFromDisplay() {
+    if (displayConnection < 0 || !pumpedSinceShown) return false;
+    pollfd connection{displayConnection, POLLIN, 0};
+    return poll(&connection, 1, 0) == 0;
+}
+
 } // namespace
 
 namespace sdl {
 
+void WatchDisplayConnection() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    displayConnection = -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        displayConnection = ConnectionNumber(info.info.x11.display);
+#endif
+}
+
+// Presenting talks to the display, which may queue events on the way.
+void FrameShown() { pumpedSinceShown = false; }
+
 void PumpEvents() {
-    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    if (!SDL_WasInit(SDL_INIT_EVENTS) || NothingNewFromDisplay()) return;
+    pumpedSinceShown = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -28,6 +56,11 @@ void PumpEvents() {
                 keys.Forget();
             else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 closeRequested = true;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED)
+                sdl::ShowWholeFrameNext();
             break;
         case SDL_QUIT:
             // Only from elsewhere than the close box (that gives no SDL_QUIT here), e.g. a

@@ -50,6 +50,7 @@ void RequireRuntime() {
 namespace platform {
 
 void EndProcess(int status) {
+    sdl::BenchWrite();
     sdl::CloseAudio();
     sdl::CloseScreen();
     if (runtimeReady) SDL_Quit();
@@ -80,6 +81,7 @@ void InitialiseRuntime() {
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         ExitWithError(std::string("cannot start SDL: ") + SDL_GetError());
     runtimeReady = true;
+    sdl::BenchStart();
 }
 
 void InitialiseDrawing() {
@@ -112,5 +114,6 @@ int TickCount() {
 }
 
 void SleepFor(int ms) {
+    sdl::BenchWaitBegins();
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
 }

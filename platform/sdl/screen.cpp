@@ -4,15 +4,25 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
+// One texture a frame, so that each frame is drawn the cheapest way its pixels allow.
+struct ImageFrame {
+    SDL_Texture* texture = nullptr; // null for a frame without a visible pixel
+    int width = 0;
+    int height = 0;
+    bool opaque = false;
+};
+
 struct ImageData {
-    SDL_Texture* texture = nullptr;
-    std::vector<platform::CellRect> cells;
+    std::vector<ImageFrame> frames;
 
     ~ImageData() {
         // The renderer frees its textures when it goes; an image outliving it has none left.
-        if (sdl::renderer && texture) SDL_DestroyTexture(texture);
+        if (!sdl::renderer) return;
+        for (const ImageFrame& frame : frames)
+            if (frame.texture) SDL_DestroyTexture(frame.texture);
     }
 };
 
@@ -22,6 +32,7 @@ constexpr const char* kWindowCaption = "Tarnwick Application";
 constexpr int kBytesPerPixel = 4;
 constexpr int kGlyphCount = platform::kLastGlyph - platform::kFirstGlyph + 1;
 constexpr int64_t kNsPerSecond = 1000000000;
+constexpr int kScreenRowsGuess = 480; // rows a present sends when it cannot tell
 
 SDL_Texture* glyphAtlas = nullptr; // every glyph side by side, white on transparent
 float drawScaleX = 1.0f;
@@ -29,6 +40,75 @@ float drawScaleY = 1.0f;
 
 platform::SlotSchedule slotSchedule;
 platform::RetraceGrid retraceGrid;
+platform::PresentLead presentLead;
+bool clearPending = false;
+
+// The pixels last sent to the display: a present sends only the rows that changed since.
+std::vector<uint8_t> shownPixels;
+bool fullUpdateWanted = true;
+
+void ClearNow() {
+    clearPending = false;
+    SDL_SetRenderDrawColor(sdl::renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl::renderer);
+}
+
+// The rows of the window surface that differ from what the display shows, after all drawing.
+struct RowSpan {
+    int first = 0;
+    int count = 0;
+};
+
+RowSpan ChangedRows() {
+    SDL_RenderFlush(sdl::renderer);
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl::window);
+    if (!surface || SDL_MUSTLOCK(surface)) return {0, -1}; // unknown: present the usual way
+    const auto pitch = static_cast<std::size_t>(surface->pitch);
+    const std::size_t bytes = pitch * static_cast<std::size_t>(surface->h);
+    if (shownPixels.size() != bytes) {
+        shownPixels.assign(bytes, 0);
+        fullUpdateWanted = true;
+    }
+    if (fullUpdateWanted) return {0, surface->h};
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    int first = -1, last = -1;
+    for (int y = 0; y < surface->h; ++y) {
+        if (std::memcmp(pixels + pitch * y, shownPixels.data() + pitch * y, pitch) == 0) continue;
+        if (first < 0) first = y;
+        last = y;
+    }
+    return first < 0 ? RowSpan{} : RowSpan{first, last - first + 1};
+}
+
+void ShowRows(RowSpan rows) {
+    if (rows.count < 0) {
+        SDL_RenderPresent(sdl::renderer);
+        return;
+    }
+    fullUpdateWanted = false;
+    if (rows.count == 0) return; // the display shows this frame already
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl::window);
+    const auto pitch = static_cast<std::size_t>(surface->pitch);
+    const std::size_t from = pitch * static_cast<std::size_t>(rows.first);
+    std::memcpy(shownPixels.data() + from, static_cast<const uint8_t*>(surface->pixels) + from,
+                pitch * static_cast<std::size_t>(rows.count));
+    const SDL_Rect changed{0, rows.first, surface->w, rows.count};
+    SDL_UpdateWindowSurfaceRects(sdl::window, &changed, 1);
+}
+
+// Does the pending clear, unless this drawing covers it all.
+void SettlePendingClear(const SDL_FRect* opaqueTarget) {
+    if (!clearPending) return;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(sdl::renderer, &width, &height);
+    if (opaqueTarget && opaqueTarget->x <= 0 && opaqueTarget->y <= 0 &&
+        opaqueTarget->x + opaqueTarget->w >= static_cast<float>(width) &&
+        opaqueTarget->y + opaqueTarget->h >= static_cast<float>(height)) {
+        clearPending = false;
+        return;
+    }
+    ClearNow();
+}
 
 // Monotonic nanoseconds, and sleeps to an absolute deadline so that no sleep's overshoot
 // adds up across frames.
@@ -48,23 +128,47 @@ public:
     }
 } monotonicClock;
 
-// A texture of the picture's pixels; blending only when some pixel is not fully opaque,
-// so opaque pictures (backgrounds) are plain copies.
+bool AnyPixelWithAlpha(const platform::Picture& picture, uint8_t alpha, bool equal) {
+    for (std::size_t i = 3; i < picture.rgba.size(); i += kBytesPerPixel)
+        if ((picture.rgba[i] == alpha) == equal) return true;
+    return false;
+}
+
+// A texture of the picture's pixels, in the window's own format when it is opaque (drawn as a
+// plain copy) and in ARGB8888 when it needs blending (the software renderer's fast blend).
 SDL_Texture* MakeTexture(const platform::Picture& picture) {
-    SDL_Texture* texture = SDL_CreateTexture(sdl::renderer, SDL_PIXELFORMAT_RGBA32,
-                                             SDL_TEXTUREACCESS_STATIC, picture.width,
-                                             picture.height);
+    const bool opaque = !AnyPixelWithAlpha(picture, 255, false);
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(sdl::window);
+    const Uint32 format = opaque && windowFormat != SDL_PIXELFORMAT_UNKNOWN
+                              ? windowFormat
+                              : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    const int pitch = picture.width * SDL_BYTESPERPIXEL(format);
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(pitch) * picture.height);
+    if (SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_RGBA32, picture.rgba.data(),
+                          picture.width * kBytesPerPixel, format, pixels.data(), pitch) != 0)
+        return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(sdl::renderer, format, SDL_TEXTUREACCESS_STATIC,
+                                             picture.width, picture.height);
     if (!texture) return nullptr;
-    if (SDL_UpdateTexture(texture, nullptr, picture.rgba.data(), picture.width * kBytesPerPixel) !=
-        0) {
+    if (SDL_UpdateTexture(texture, nullptr, pixels.data(), pitch) != 0) {
         SDL_DestroyTexture(texture);
         return nullptr;
     }
-    bool opaque = true;
-    for (std::size_t i = 3; i < picture.rgba.size() && opaque; i += kBytesPerPixel)
-        opaque = picture.rgba[i] == 255;
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return texture;
+}
+
+platform::Picture CellPixels(const platform::Picture& picture, const platform::CellRect& cell) {
+    platform::Picture out;
+    out.width = cell.width;
+    out.height = cell.height;
+    out.rgba.resize(static_cast<std::size_t>(cell.width) * cell.height * kBytesPerPixel);
+    const std::size_t rowBytes = static_cast<std::size_t>(cell.width) * kBytesPerPixel;
+    for (int row = 0; row < cell.height; ++row)
+        std::copy_n(&picture.rgba[(static_cast<std::size_t>(cell.y + row) * picture.width + cell.x) *
+                                  kBytesPerPixel],
+                    rowBytes, &out.rgba[static_cast<std::size_t>(row) * rowBytes]);
+    return out;
 }
 
 void MakeGlyphAtlas() {
@@ -86,7 +190,6 @@ void MakeGlyphAtlas() {
     }
     glyphAtlas = MakeTexture(atlas);
     if (!glyphAtlas) ExitWithError(std::string("cannot make the font texture: ") + SDL_GetError());
-    SDL_SetTextureBlendMode(glyphAtlas, SDL_BLENDMODE_BLEND);
 }
 
 // The first pixel row (or column) an edge at v covers: pixels whose centre lies at or past it,
@@ -102,6 +205,8 @@ SDL_FRect PixelRect(float x, float y, float width, float height) {
 } // namespace
 
 namespace sdl {
+
+void ShowWholeFrameNext() { fullUpdateWanted = true; }
 
 void CloseScreen() {
     // Destroying the renderer frees every texture made on it, the glyph atlas too.
@@ -128,9 +233,10 @@ int OpenScreen(int width, int height, int depth, int refreshHz, int flags) {
         if (!sdl::renderer)
             ExitWithError(std::string("cannot draw in the window: ") + SDL_GetError());
         MakeGlyphAtlas();
+        sdl::WatchDisplayConnection();
         // Keys only; no text input or input-method work per key.
         SDL_StopTextInput();
-        ClearScreen();
+        ClearNow();
         SDL_RenderPresent(sdl::renderer);
     }
     const int64_t opened = monotonicClock.NowNs();
@@ -154,27 +260,36 @@ TImage TileStripFromFile(const String& path, int cellWidth, int cellHeight, int 
         return nullptr;
     }
     auto image = std::make_shared<ImageData>();
-    image->texture = MakeTexture(decoded.picture);
-    if (!image->texture) {
-        platform::SetLoadError(path + ": cannot make a texture (" + SDL_GetError() + ")");
-        return nullptr;
+    for (const platform::CellRect& cell : decoded.cells) {
+        const platform::Picture pixels = CellPixels(decoded.picture, cell);
+        ImageFrame frame{nullptr, cell.width, cell.height, !AnyPixelWithAlpha(pixels, 255, false)};
+        // A wholly transparent frame (an empty tile) is never drawn at all.
+        if (AnyPixelWithAlpha(pixels, 0, false)) {
+            frame.texture = MakeTexture(pixels);
+            if (!frame.texture) {
+                platform::SetLoadError(path + ": cannot make a texture (" + SDL_GetError() + ")");
+                return nullptr;
+            }
+        }
+        image->frames.push_back(frame);
     }
-    image->cells = std::move(decoded.cells);
     return image;
 }
 
 void PaintImage(const TImage& image, float x, float y, int frame) {
-    if (!image || !sdl::renderer || frame < 0 || frame >= static_cast<int>(image->cells.size()))
+    if (!image || !sdl::renderer || frame < 0 || frame >= static_cast<int>(image->frames.size()))
         return;
-    const platform::CellRect& cell = image->cells[static_cast<std::size_t>(frame)];
-    const SDL_Rect source{cell.x, cell.y, cell.width, cell.height};
+    const ImageFrame& cell = image->frames[static_cast<std::size_t>(frame)];
+    if (!cell.texture) return;
     const SDL_FRect target = PixelRect(x, y, static_cast<float>(cell.width) * drawScaleX,
                                        static_cast<float>(cell.height) * drawScaleY);
-    SDL_RenderCopyF(sdl::renderer, image->texture, &source, &target);
+    SettlePendingClear(cell.opaque ? &target : nullptr);
+    SDL_RenderCopyF(sdl::renderer, cell.texture, nullptr, &target);
 }
 
 void PaintText(const String& text, float x, float y) {
     if (!sdl::renderer) return;
+    SettlePendingClear(nullptr);
     const float advance = static_cast<float>(platform::kGlyphWidth) * drawScaleX;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -194,17 +309,32 @@ void SetDrawScale(float sx, float sy) {
     drawScaleY = sy;
 }
 
-void ClearScreen() {
-    if (!sdl::renderer) return;
-    SDL_SetRenderDrawColor(sdl::renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdl::renderer);
-}
+// The clear waits for the next drawing: when that is an opaque picture over the whole window
+// (a background), clearing first would only be overwritten.
+void ClearScreen() { clearPending = sdl::renderer != nullptr; }
 
 void PresentFrame(int sync) {
+    sdl::BenchWaitBegins();
     sdl::PumpEvents();
-    if (sync == 1)
-        retraceGrid.WaitForRetrace(monotonicClock);
-    else
-        slotSchedule.WaitForSlot(monotonicClock);
-    if (sdl::renderer) SDL_RenderPresent(sdl::renderer);
+    RowSpan rows{0, -1};
+    if (sdl::renderer) {
+        SettlePendingClear(nullptr);
+        rows = ChangedRows();
+    }
+    // Sending the frame to the display takes a while, more the more rows changed: begin that
+    // much early, so the frame is shown when it is due.
+    const int64_t lead = presentLead.Ns(rows.count < 0 ? kScreenRowsGuess : rows.count);
+    int64_t deadline = 0;
+    if (sync == 1) {
+        retraceGrid.WaitForRetrace(monotonicClock, lead);
+        deadline = retraceGrid.LastDeadlineNs();
+    } else {
+        slotSchedule.WaitForSlot(monotonicClock, lead);
+        deadline = slotSchedule.LastDeadlineNs();
+    }
+    const int64_t woke = monotonicClock.NowNs();
+    if (sdl::renderer) ShowRows(rows);
+    sdl::FrameShown();
+    presentLead.Took(monotonicClock.NowNs() - woke, rows.count < 0 ? kScreenRowsGuess : rows.count);
+    sdl::BenchPresented(deadline, woke);
 }

@@ -14,10 +14,23 @@ inline SDL_AudioSpec audioFormat{};       // what the device took, once open
 
 // Reads every pending SDL event into the key state and the close request.
 void PumpEvents();
+// Once the window exists: the display connection that tells whether a pump can find anything.
+void WatchDisplayConnection();
+// After each present: the next query pumps whatever the display may have queued meanwhile.
+void FrameShown();
+// The display lost the window's pixels (uncovered, shown again): send all of the next frame.
+void ShowWholeFrameNext();
 // Frees what the screen made (textures, renderer, window) before SDL goes.
 void CloseScreen();
 // Stops the mixer and closes the device.
 void CloseAudio();
 void RequireRuntime();
+
+// The benchmark's frame timings (bench.cpp); nothing is kept unless DROP_BENCH_LOG is set.
+int64_t MonotonicNs();
+void BenchStart();
+void BenchWaitBegins();
+void BenchPresented(int64_t deadlineNs, int64_t wokeNs);
+void BenchWrite();
 
 } // namespace sdl

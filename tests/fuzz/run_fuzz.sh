@@ -36,6 +36,9 @@ for target in fuzz_picture fuzz_wave fuzz_shapes; do
       -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$work/$target" \
       >"$work/$target.log" 2>&1) || { tail -40 "$work/$target.log"; status=1; }
   grep -E '^stat::number_of_executed_units|^Done' "$work/$target.log" || true
-  ls "$work"/crash-* "$work"/timeout-* "$work"/oom-* 2>/dev/null && cp "$work"/crash-* "$work"/timeout-* "$work"/oom-* "$top/build-fuzz/" 2>/dev/null
+  # Keep what it found, for a regression input.
+  mkdir -p "$build/findings"
+  find "$work" -maxdepth 1 \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' \) \
+    -exec mv {} "$build/findings/" \; -exec echo "kept in $build/findings: {}" \;
 done
 exit $status

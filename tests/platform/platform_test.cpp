@@ -133,6 +133,44 @@ TEST(Pacing, RetraceGridAt60Hz) {
     EXPECT_EQ(clock.now, int64_t{3600} * 1000 * kMs + 16666667);
 }
 
+TEST(Pacing, PresentsBeginEarlyByTheirCost) {
+    // A present that takes 0.3 ms for 480 rows begins 0.3 ms before the slot ends, and a
+    // present of fewer rows that much less early.
+    platform::PresentLead lead;
+    lead.Took(300000, 480);
+    EXPECT_EQ(lead.Ns(480), 300000);
+    EXPECT_EQ(lead.Ns(48), 30000);
+    EXPECT_EQ(lead.Ns(0), 0);
+    lead.Took(50 * kMs, 480); // a stall counts as 2 ms at most
+    EXPECT_NEAR(static_cast<double>(lead.Ns(480)), (7 * 300000 + 2 * kMs) / 8.0, 2.0);
+
+    FakeClock clock;
+    platform::SlotSchedule schedule;
+    schedule.Start(0, 75);
+    schedule.WaitForSlot(clock, 300000);
+    EXPECT_EQ(clock.now, 13 * kMs - 300000);
+    EXPECT_EQ(schedule.LastDeadlineNs(), 13 * kMs);
+    clock.now = 13 * kMs; // shown on time: the next slot still ends at 26
+    schedule.WaitForSlot(clock, 300000);
+    EXPECT_EQ(schedule.LastDeadlineNs(), 26 * kMs);
+}
+
+TEST(Pacing, EveryRetraceIsWaitedForOnce) {
+    // Beginning early must not show two frames at one retrace: back-to-back presents that
+    // finish before their retrace each get the next one.
+    FakeClock clock;
+    platform::RetraceGrid grid;
+    grid.Start(0, 60);
+    std::vector<int64_t> deadlines;
+    for (int i = 0; i < 6; ++i) {
+        grid.WaitForRetrace(clock, kMs / 2);
+        deadlines.push_back(grid.LastDeadlineNs());
+        clock.now += kMs / 4; // the present finished a quarter ms later, before the retrace
+    }
+    EXPECT_EQ(deadlines, (std::vector<int64_t>{16666667, 33333334, 50000000, 66666667,
+                                               83333334, 100000000}));
+}
+
 TEST(Pacing, TickCountWrapsAndDifferencesStayRight) {
     // The scripted clock starts where it is told; differences survive the wrap.
     scripted::SetStartTick(2147483640);

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Real-window test helpers: a virtual X display, a game started in it, real key events, screenshots.
 # Source this file from bash; every function fails loudly. Everything started here is stopped on exit.
 
@@ -37,14 +38,14 @@ window_start_display() {
     Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$fdfile" \
         >"$WINDOW_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    local i
-    for i in $(seq 1 100); do
+    for _ in $(seq 1 100); do
         [ -s "$fdfile" ] && break
         kill -0 "$XVFB_PID" 2>/dev/null || { cat "$WINDOW_TMP/xvfb.log" >&2; window_fail "Xvfb died"; return 1; }
         sleep 0.05
     done
     [ -s "$fdfile" ] || { window_fail "Xvfb gave no display number within 5 s"; return 1; }
-    export DISPLAY=:$(tr -d '\n' <"$fdfile")
+    DISPLAY=:$(tr -d '\n' <"$fdfile")
+    export DISPLAY
     export HOME=$WINDOW_TMP
     export SDL_VIDEODRIVER=x11
     export SDL_AUDIODRIVER=disk
@@ -58,8 +59,7 @@ window_launch() {
     local pidfile=$WINDOW_TMP/game.$WINDOW_LAUNCHES.pid
     WINDOW_STATUS_FILE=$WINDOW_TMP/game.$WINDOW_LAUNCHES.status
     ( "$@" & echo $! >"$pidfile"; wait $!; echo $? >"$WINDOW_STATUS_FILE" ) &
-    local i
-    for i in $(seq 1 100); do
+    for _ in $(seq 1 100); do
         [ -s "$pidfile" ] && break
         sleep 0.01
     done

@@ -10,26 +10,32 @@ source "$HERE/lib.sh"
 failures=0
 pass() { echo "ok   - $*"; }
 fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
+check() { # NAME COMMAND...: passes when the command succeeds
+    local name=$1
+    shift
+    if "$@"; then pass "$name"; else fail "$name"; fi
+}
 expect_eq() { # NAME GOT WANTED
     if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: got '$2', wanted '$3'"; fi
 }
 
 # ---- no real display: a clear error and status 1, unless an invisible driver was asked for ----
 nodisplay_err=$(mktemp)
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME=/tmp SDL_AUDIODRIVER=dummy \
+nodisplay_home=$(mktemp -d)
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME="$nodisplay_home" SDL_AUDIODRIVER=dummy \
     "$PROBE" pace 75 -1 5 >/dev/null 2>"$nodisplay_err"
 expect_eq "no DISPLAY: exit status" "$?" 1
 expect_eq "no DISPLAY: one line naming the program and the cause" \
     "$(grep -c '^window_probe: no display: ' "$nodisplay_err")/$(wc -l <"$nodisplay_err")" "1/1"
-env -u SDL_VIDEODRIVER DISPLAY=:65000 HOME=/tmp SDL_AUDIODRIVER=dummy \
+env -u SDL_VIDEODRIVER DISPLAY=:65000 HOME="$nodisplay_home" SDL_AUDIODRIVER=dummy \
     "$PROBE" pace 75 -1 5 >/dev/null 2>"$nodisplay_err"
 expect_eq "dead DISPLAY: exit status" "$?" 1
 expect_eq "dead DISPLAY: one line naming it" \
     "$(grep -c '^window_probe: no display: .*:65000' "$nodisplay_err")/$(wc -l <"$nodisplay_err")" "1/1"
-env -u DISPLAY SDL_VIDEODRIVER=offscreen HOME=/tmp SDL_AUDIODRIVER=dummy \
+env -u DISPLAY SDL_VIDEODRIVER=offscreen HOME="$nodisplay_home" SDL_AUDIODRIVER=dummy \
     "$PROBE" pace 75 -1 5 >/dev/null 2>"$nodisplay_err"
 expect_eq "SDL_VIDEODRIVER=offscreen asked for: runs" "$?" 0
-rm -f "$nodisplay_err"
+rm -rf "$nodisplay_err" "$nodisplay_home"
 
 window_start_display || exit 1
 xset r on # X auto-repeat, so a long hold sends repeats that must not count
@@ -52,8 +58,8 @@ $C -size 16x8 xc:cyan -fill black -draw 'rectangle 2,2 5,5' -draw 'rectangle 8,0
 mkdir -p "$D/empty"
 "$PROBE" scene "$D/empty" >/dev/null 2>"$WINDOW_TMP/missing.err"
 expect_eq "missing picture: exit status" "$?" 1
-grep -q '^window_probe: .*strip.bmp' "$WINDOW_TMP/missing.err" && pass "missing picture: named" ||
-    fail "missing picture: message: $(cat "$WINDOW_TMP/missing.err")"
+missing_message=$(grep '^window_probe: ' "$WINDOW_TMP/missing.err")
+check "missing picture: named ($missing_message)" grep -q 'strip.bmp' <<<"$missing_message"
 
 # ---- the scene ----
 OUT=$WINDOW_TMP/scene.out
@@ -123,8 +129,7 @@ after=$(cpu_ticks); t1=$(date +%s%N)
 cpu_pct=$(awk -v t=$((after - before)) -v hz="$hz" -v ns=$((t1 - t0)) \
     'BEGIN { printf "%.1f", 100 * t / hz / (ns / 1e9) }')
 echo "     idle 75 Hz scene: ${cpu_pct}% of a core"
-awk -v p="$cpu_pct" 'BEGIN { exit !(p < 15) }' && pass "idle CPU under 15% of a core" ||
-    fail "idle CPU ${cpu_pct}% of a core"
+check "idle CPU under 15% of a core" awk -v p="$cpu_pct" 'BEGIN { exit !(p < 15) }'
 
 # ---- keys: the probe prints its reading on SIGUSR1 ----
 asked=0
@@ -209,15 +214,15 @@ window_key p
 sleep 0.8
 expect_eq "the probe played once" "$(grep -c '^sound' "$OUT")" 1
 one=$(audio_peak "$from")
-[ "$one" -ge 6000 ] && [ "$one" -le 12000 ] && pass "the beep reached the device (peak $one)" ||
-    fail "the beep reached the device: peak $one, wanted about 8000"
+check "the beep reached the device (peak $one, about 8000 wanted)" \
+    awk -v a="$one" 'BEGIN { exit !(a >= 6000 && a <= 12000) }'
 from=$(audio_size)
 window_key d
 sleep 0.8
 expect_eq "the probe played twice more" "$(grep -c '^sound' "$OUT")" 3
 two=$(audio_peak "$from")
-awk -v a="$one" -v b="$two" 'BEGIN { exit !(b > 1.7 * a && b < 2.3 * a) }' &&
-    pass "two beeps at once mix (peak $two)" || fail "two beeps at once: peak $two against $one"
+check "two beeps at once add up (peak $two against $one)" \
+    awk -v a="$one" -v b="$two" 'BEGIN { exit !(b > 1.7 * a && b < 2.3 * a) }'
 
 # ---- Esc ends the scene with status 0 ----
 window_hold Escape 0.2
@@ -232,11 +237,9 @@ fi
 pace_ms() { "$PROBE" pace "$@" 2>/dev/null | sed -n 's/^elapsed //p'; }
 in_range() { [ -n "$1" ] && [ "$1" -ge "$2" ] && [ "$1" -le "$3" ]; }
 ms=$(pace_ms 75 -1 150)
-in_range "$ms" 1998 2100 && pass "150 paced frames at 75 Hz take ${ms} ms" ||
-    fail "150 paced frames at 75 Hz take '${ms}' ms, wanted 2000"
+check "150 paced frames at 75 Hz take ${ms:-no} ms (2000 wanted)" in_range "$ms" 1998 2100
 ms=$(pace_ms 60 1 120)
-in_range "$ms" 1998 2100 && pass "120 retraces at 60 Hz take ${ms} ms" ||
-    fail "120 retraces at 60 Hz take '${ms}' ms, wanted 2000"
+check "120 retraces at 60 Hz take ${ms:-no} ms (2000 wanted)" in_range "$ms" 1998 2100
 
 # ---- no audio device: one warning, and on silently ----
 SDL_AUDIODRIVER=nosuchdriver "$PROBE" pace 75 -1 5 >/dev/null 2>"$WINDOW_TMP/noaudio.err"

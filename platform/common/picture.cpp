@@ -209,3 +209,8 @@ void SetTransparentColour(int r, int g, int b) {
 }
 
 const String& LoadError() { return platform::loadError; }
+
+// One frame: the whole picture (a cell size of 0 x 0 asks for it).
+TImage ImageFromFile(const String& path, int flags) {
+    return TileStripFromFile(path, 0, 0, 0, 1, flags);
+}

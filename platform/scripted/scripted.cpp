@@ -137,10 +137,6 @@ int OpenScreen(int width, int height, int depth, int refreshHz, int flags) {
     return 1;
 }
 
-TImage ImageFromFile(const String& path, int flags) {
-    return TileStripFromFile(path, 0, 0, 0, 1, flags);
-}
-
 TImage TileStripFromFile(const String& path, int cellWidth, int cellHeight, int firstCell,
                          int cellCount, int flags) {
     platform::DecodedImage decoded;

@@ -8,7 +8,7 @@ packages=(
   unifont
   libgtest-dev
   xvfb xdotool x11-xserver-utils x11-utils imagemagick python3-xlib
-  python3 time clang libclang-rt-dev valgrind
+  python3 time clang libclang-rt-dev
 )
 
 missing=()

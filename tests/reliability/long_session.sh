@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A long session on the scripted backend: FRAMES frames of each game (default 10 million), with
-# a new game started every 2000 frames. Memory must stay flat: the peak resident size of the
-# long run may exceed that of a run a tenth as long by at most 1 MB.
+# A long session on the scripted backend: FRAMES frames of each game (default 10 million), in
+# 500 stretches, each begun with the key that starts a new game. Memory must stay flat: the peak
+# resident size of the long run may exceed that of a run a tenth as long by at most 1 MB. (Both
+# scripts have the same number of lines: the replay tool keeps its script in memory.)
 # Not part of ./test (it takes a few minutes): tests/reliability/long_session.sh [FRAMES] [BUILD]
 set -euo pipefail
 frames=${1:-10000000}
@@ -11,8 +12,9 @@ script() { # script GAME_START_KEY FRAMES
   /usr/bin/python3 - "$1" "$2" <<'PY'
 import sys
 key, frames = sys.argv[1], int(sys.argv[2])
-chunk = 2000
-for _ in range(frames // chunk):
+stretches = 500
+chunk = frames // stretches
+for _ in range(stretches):
     print("press", key)
     print("frames", chunk)
 print("dump score")

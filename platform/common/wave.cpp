@@ -6,8 +6,32 @@
 namespace platform {
 
 namespace {
+
 constexpr double kMaxSoundSeconds = 60.0;
+
+uint32_t Little32(const uint8_t* at) {
+    return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
 }
+
+// SDL sets aside the memory a chunk's header claims before it reads a byte of it: a chunk
+// that runs past the end of the file is refused first.
+bool ChunksFitTheFile(const std::string& name, const uint8_t* data, std::size_t size) {
+    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+        SetLoadError(name + ": not a WAV sound (no RIFF WAVE header)");
+        return false;
+    }
+    for (std::size_t at = 12; at + 8 <= size;) {
+        const uint64_t length = Little32(data + at + 4);
+        if (at + 8 + length > size) {
+            SetLoadError(name + ": damaged WAV (a chunk runs past the end of the file)");
+            return false;
+        }
+        at += 8 + static_cast<std::size_t>(length) + (length & 1);
+    }
+    return true;
+}
+
+} // namespace
 
 SDL_AudioSpec DefaultAudioFormat() {
     SDL_AudioSpec format{};
@@ -25,6 +49,7 @@ bool DecodeWaveBytes(const std::string& name, const uint8_t* data, std::size_t s
         SetLoadError(name + ": empty file");
         return false;
     }
+    if (!ChunksFitTheFile(name, data, size)) return false;
     // A damaged or cut file is refused, not played as noise.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));

@@ -381,6 +381,11 @@ TEST_F(Files, WaveConvertedOnceToTheDeviceFormat) {
     auto cut = Wave(22050, 1, std::vector<int16_t>(2205, 1000));
     cut.resize(cut.size() - 1001);
     EXPECT_FALSE(SoundFromFile(Write("cut.wav", cut), 0)) << "a cut file is refused";
+    EXPECT_NE(LoadError().find("a chunk runs past the end of the file"), std::string::npos);
+    auto boastful = Wave(22050, 1, std::vector<int16_t>(100, 1000));
+    boastful[42] = 0xFF; // the data chunk claims 4 GB: refused before anything is set aside
+    boastful[43] = 0xFF;
+    EXPECT_FALSE(SoundFromFile(Write("boastful.wav", boastful), 0));
     EXPECT_FALSE(SoundFromFile(Write("empty.wav", {}), 0));
     EXPECT_FALSE(SoundFromFile((dir / "none.wav").string(), 0));
     EXPECT_NE(LoadError().find("none.wav"), std::string::npos);

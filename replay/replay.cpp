@@ -124,12 +124,11 @@ void Dump(const Global& global) {
     } else {
         const TIntGrid& grid = *global.grid;
         switch (grid.DimensionCount()) {
-        case 1: {
-            std::string row = global.name + ":";
-            for (int i = 0; i < grid.Length(0); ++i) row += " " + std::to_string(grid(i));
-            std::printf("%s\n", row.c_str());
+        case 1:
+            std::printf("%s:", global.name.c_str());
+            for (int i = 0; i < grid.Length(0); ++i) std::printf(" %d", grid(i));
+            std::printf("\n");
             break;
-        }
         case 2:
             std::printf("%s\n", global.name.c_str());
             for (int y = 0; y < grid.Length(1); ++y) PrintRow(y, grid, grid.Length(0), nullptr);

@@ -61,7 +61,7 @@ def measure_sdl(build, tmp, game):
     cpu = (ticks1 - ticks0) / os.sysconf("SC_CLK_TCK") / (wall1 - wall0)
     # enough frames for the pacing figures (flipdrop runs at 30 a second)
     frame_seconds = {"flipdrop": 0.034, "piecedrop": 0.0134}[game]
-    time.sleep(max(0.0, (SKIPPED + FRAMES + 10) * frame_seconds - 2 - CPU_SECONDS))
+    time.sleep(max(0.0, (SKIPPED + FRAMES + 60) * frame_seconds - 2 - CPU_SECONDS))
     rss = peak_rss_kb(process.pid)
     if game == "flipdrop":
         xdotool("keydown", "Escape")  # Esc is read held

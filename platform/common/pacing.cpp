@@ -1,6 +1,8 @@
 // The two present schedules, in whole milliseconds from a precise origin.
 #include "platform/common/platform_internal.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -9,19 +11,18 @@ constexpr int64_t kNsPerSecond = 1000000000;
 constexpr int64_t kMsPerSecond = 1000;
 } // namespace
 
+void PresentLead::Took(int64_t presentNs, int rows) {
+    constexpr int64_t kMostNs = 2 * kNsPerMs; // a stall is not a present's usual cost
+    if (rows <= 0) return;
+    const double sample = static_cast<double>(std::clamp<int64_t>(presentNs, 0, kMostNs)) / rows;
+    nsPerRow_ = nsPerRow_ == 0.0 ? sample : (nsPerRow_ * 7 + sample) / 8;
+}
+
 void SlotSchedule::Start(int64_t originNs, int refreshHz) {
     originNs_ = originNs;
     slotEndMs_ = 0;
     refreshHz_ = refreshHz > 0 ? refreshHz : 60;
     calls_ = 0;
-}
-
-void PresentLead::Took(int64_t presentNs, int rows) {
-    constexpr int64_t kMostNs = 2 * kNsPerMs; // a stall is not a present's usual cost
-    if (rows <= 0) return;
-    const double sample =
-        static_cast<double>(presentNs < 0 ? 0 : (presentNs > kMostNs ? kMostNs : presentNs)) / rows;
-    nsPerRow_ = nsPerRow_ == 0.0 ? sample : (nsPerRow_ * 7 + sample) / 8;
 }
 
 bool SlotSchedule::WaitForSlot(Clock& clock, int64_t leadNs) {

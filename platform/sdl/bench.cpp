@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -25,12 +24,6 @@ int64_t firstShownNs = 0;
 } // namespace
 
 namespace sdl {
-
-int64_t MonotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
-}
 
 void BenchStart() {
     logPath = std::getenv("DROP_BENCH_LOG");

@@ -114,11 +114,7 @@ void SettlePendingClear(const SDL_FRect* opaqueTarget) {
 // adds up across frames.
 class MonotonicClock : public platform::Clock {
 public:
-    int64_t NowNs() override {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return int64_t{now.tv_sec} * kNsPerSecond + now.tv_nsec;
-    }
+    int64_t NowNs() override { return sdl::MonotonicNs(); }
     void SleepUntilNs(int64_t deadline) override {
         timespec at{};
         at.tv_sec = static_cast<time_t>(deadline / kNsPerSecond);
@@ -128,16 +124,16 @@ public:
     }
 } monotonicClock;
 
-bool AnyPixelWithAlpha(const platform::Picture& picture, uint8_t alpha, bool equal) {
+// Every pixel has this alpha: 255 for an opaque picture, 0 for an invisible one.
+bool AllAlpha(const platform::Picture& picture, uint8_t alpha) {
     for (std::size_t i = 3; i < picture.rgba.size(); i += kBytesPerPixel)
-        if ((picture.rgba[i] == alpha) == equal) return true;
-    return false;
+        if (picture.rgba[i] != alpha) return false;
+    return true;
 }
 
 // A texture of the picture's pixels, in the window's own format when it is opaque (drawn as a
 // plain copy) and in ARGB8888 when it needs blending (the software renderer's fast blend).
-SDL_Texture* MakeTexture(const platform::Picture& picture) {
-    const bool opaque = !AnyPixelWithAlpha(picture, 255, false);
+SDL_Texture* MakeTexture(const platform::Picture& picture, bool opaque) {
     const Uint32 windowFormat = SDL_GetWindowPixelFormat(sdl::window);
     const Uint32 format = opaque && windowFormat != SDL_PIXELFORMAT_UNKNOWN
                               ? windowFormat
@@ -188,7 +184,7 @@ void MakeGlyphAtlas() {
                 std::fill(pixel, pixel + kBytesPerPixel, uint8_t{255});
             }
     }
-    glyphAtlas = MakeTexture(atlas);
+    glyphAtlas = MakeTexture(atlas, false);
     if (!glyphAtlas) ExitWithError(std::string("cannot make the font texture: ") + SDL_GetError());
 }
 
@@ -205,6 +201,12 @@ SDL_FRect PixelRect(float x, float y, float width, float height) {
 } // namespace
 
 namespace sdl {
+
+int64_t MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * kNsPerSecond + now.tv_nsec;
+}
 
 void ShowWholeFrameNext() { fullUpdateWanted = true; }
 
@@ -258,10 +260,10 @@ TImage TileStripFromFile(const String& path, int cellWidth, int cellHeight, int 
     auto image = std::make_shared<ImageData>();
     for (const platform::CellRect& cell : decoded.cells) {
         const platform::Picture pixels = CellPixels(decoded.picture, cell);
-        ImageFrame frame{nullptr, cell.width, cell.height, !AnyPixelWithAlpha(pixels, 255, false)};
+        ImageFrame frame{nullptr, cell.width, cell.height, AllAlpha(pixels, 255)};
         // A wholly transparent frame (an empty tile) is never drawn at all.
-        if (AnyPixelWithAlpha(pixels, 0, false)) {
-            frame.texture = MakeTexture(pixels);
+        if (!AllAlpha(pixels, 0)) {
+            frame.texture = MakeTexture(pixels, frame.opaque);
             if (!frame.texture) {
                 platform::SetLoadError(path + ": cannot make a texture (" + SDL_GetError() + ")");
                 return nullptr;
@@ -319,7 +321,8 @@ void PresentFrame(int sync) {
     }
     // Sending the frame to the display takes a while, more the more rows changed: begin that
     // much early, so the frame is shown when it is due.
-    const int64_t lead = presentLead.Ns(rows.count < 0 ? kScreenRowsGuess : rows.count);
+    const int sentRows = rows.count < 0 ? kScreenRowsGuess : rows.count;
+    const int64_t lead = presentLead.Ns(sentRows);
     int64_t deadline = 0;
     if (sync == 1) {
         retraceGrid.WaitForRetrace(monotonicClock, lead);
@@ -331,6 +334,6 @@ void PresentFrame(int sync) {
     const int64_t woke = monotonicClock.NowNs();
     if (sdl::renderer) ShowRows(rows);
     sdl::FrameShown();
-    presentLead.Took(monotonicClock.NowNs() - woke, rows.count < 0 ? kScreenRowsGuess : rows.count);
+    presentLead.Took(monotonicClock.NowNs() - woke, sentRows);
     sdl::BenchPresented(deadline, woke);
 }

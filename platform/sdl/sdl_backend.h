@@ -26,8 +26,10 @@ void CloseScreen();
 void CloseAudio();
 void RequireRuntime();
 
-// The benchmark's frame timings (bench.cpp); nothing is kept unless DROP_BENCH_LOG is set.
+// Nanoseconds of the monotonic clock, which the pacing sleeps against.
 int64_t MonotonicNs();
+
+// The benchmark's frame timings (bench.cpp); nothing is kept unless DROP_BENCH_LOG is set.
 void BenchStart();
 void BenchWaitBegins();
 void BenchPresented(int64_t deadlineNs, int64_t wokeNs);

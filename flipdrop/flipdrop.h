@@ -75,6 +75,8 @@ inline constexpr float kLinesTextY = 390.0f;
 
 // ---- states, keys, pacing ---------------------------------------------------------------------
 
+// gameState takes only these two values. Playing is 2 and no state is 1: these are the values
+// the game has always given its state, and the dumps and scenario tables record them.
 inline constexpr int kWaiting = 0;
 inline constexpr int kPlaying = 2;
 inline constexpr int kSliding = 0;
@@ -121,7 +123,7 @@ inline constexpr int kThreeRowPoints = 300;
 inline constexpr int kFourRowPoints = 1200;
 inline constexpr int kCellsPerRow = kFieldRight - kFieldLeft + 1;
 
-// ---- the globals -------------------------------------------------------------------------------
+// ---- the globals (defined in program.cpp) -------------------------------------------------------
 
 extern int32_t gameState;
 extern int32_t piecePhase;
@@ -140,7 +142,10 @@ extern int32_t walkBracketed;
 extern int32_t walkBlocked;
 extern TIntGrid well;      // [20, 16]
 extern TIntGrid block;     // [2, 2]
-extern TIntGrid markGrid;  // [12, 16]
+// [12, 16], scratch for two users, each leaving it all zero: a flip walk writes its colour
+// into the candidate cells it may flip (landing.cpp); the row pass writes 1 into each cell of
+// a uniform row it is about to remove (rows.cpp).
+extern TIntGrid markGrid;
 extern TIntGrid flashGrid; // [20, 16]
 extern TImage backgroundImage;
 extern TImage waitOverlayImage;

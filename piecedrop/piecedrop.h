@@ -37,6 +37,18 @@ inline constexpr int kRotationCount = 4;
 inline constexpr int kBoxSize = 5;
 inline constexpr int kFilledBoxCell = 1; // exactly 1; every other value is empty
 
+// The shape file "block/blocks.txt": one 32-bit little-endian value for each box cell of each
+// rotation of each shape, ordered by box row, then box column, then shape, with rotations
+// innermost. Everything that reads or writes the file walks it with this.
+inline constexpr int kShapeFileValues = kBoxSize * kBoxSize * kShapeCount * kRotationCount;
+template <class Visit>
+void ForEachShapeFileValue(Visit visit) { // visit(shape, rotation, dx, dy), in file order
+    for (int dy = 0; dy < kBoxSize; ++dy)
+        for (int dx = 0; dx < kBoxSize; ++dx)
+            for (int s = 0; s < kShapeCount; ++s)
+                for (int r = 0; r < kRotationCount; ++r) visit(s, r, dx, dy);
+}
+
 // ---- timing, levels and points --------------------------------------------------------------
 
 inline constexpr int kStepDelayCount = 21;
@@ -79,7 +91,12 @@ inline constexpr const char* kBlockPicturePath = "gfx/block.bmp";
 inline constexpr const char* kBackgroundPath = "gfx/bg.png";
 inline constexpr const char* kShapeFilePath = "block/blocks.txt";
 
-inline constexpr int kBlockCellSize = 26;
+// The cell pitch and the well's origin in the window: the start values of cellSize,
+// wellOriginX and wellOriginY, which the game draws and loads by and never changes. A block
+// picture's cells are one pitch square.
+inline constexpr int kStartCellSize = 26;
+inline constexpr int kStartWellOriginX = -22;
+inline constexpr int kStartWellOriginY = -90;
 inline constexpr int kBlockFrameCount = 3;
 inline constexpr int kPieceFrame = 0;   // moving piece and preview
 inline constexpr int kSettledFrame = 1;
@@ -99,28 +116,28 @@ inline constexpr const char* kGameOverBanner = "< GAMEOVER >";
 
 inline constexpr int kCountLimit = std::numeric_limits<int>::max(); // score and lines stop here
 
-// ---- the game's globals, with their values before the first frame ---------------------------
+// ---- the game's globals (defined in program.cpp) ------------------------------------------
 
-inline TIntGrid well;          // [18, 26]: 0 empty, 1 settled, 2 wall, 3 marked
-inline int cellSize = 26;
-inline int wellOriginX = -22;
-inline int wellOriginY = -90;
-inline int pieceColumn = kSpawnColumn;
-inline int pieceRow = kSpawnRow;
-inline int shape = 0;          // drawn at set-up
-inline int rotation = 0;
-inline int tryRotation = 0;
-inline int nextShape = 0;      // drawn at set-up
-inline int moveDelay = 0;
-inline int fallTimer = kStartDelay;
-inline int pieceLocked = 0;
-inline TIntList stepDelays;    // [21]
-inline int score = 0;
-inline int level = 0;
-inline int lines = 0;
-inline TImage blockImage;
-inline TImage backgroundImage;
-inline TIntGrid shapeTable;    // [shape, rotation, dx, dy]
+extern TIntGrid well;         // [18, 26]: 0 empty, 1 settled, 2 wall, 3 marked
+extern int cellSize;          // kStartCellSize
+extern int wellOriginX;       // kStartWellOriginX
+extern int wellOriginY;       // kStartWellOriginY
+extern int pieceColumn;
+extern int pieceRow;
+extern int shape;             // drawn at set-up
+extern int rotation;
+extern int tryRotation;
+extern int nextShape;         // drawn at set-up
+extern int moveDelay;
+extern int fallTimer;
+extern int pieceLocked;
+extern TIntList stepDelays;   // [21]
+extern int score;
+extern int level;
+extern int lines;
+extern TImage blockImage;
+extern TImage backgroundImage;
+extern TIntGrid shapeTable;   // [shape, rotation, dx, dy]
 
 // ---- operations -----------------------------------------------------------------------------
 

@@ -3,13 +3,34 @@
 
 namespace piecedrop {
 
+TIntGrid well;
+int cellSize = kStartCellSize;
+int wellOriginX = kStartWellOriginX;
+int wellOriginY = kStartWellOriginY;
+int pieceColumn = kSpawnColumn;
+int pieceRow = kSpawnRow;
+int shape = 0;
+int rotation = 0;
+int tryRotation = 0;
+int nextShape = 0;
+int moveDelay = 0;
+int fallTimer = kStartDelay;
+int pieceLocked = 0;
+TIntList stepDelays;
+int score = 0;
+int level = 0;
+int lines = 0;
+TImage blockImage;
+TImage backgroundImage;
+TIntGrid shapeTable;
+
 namespace {
 
 bool entryRan = false;
 bool mainRan = false;
 
 void LoadPictures() {
-    blockImage = TileStripFromFile(kBlockPicturePath, kBlockCellSize, kBlockCellSize, 0,
+    blockImage = TileStripFromFile(kBlockPicturePath, cellSize, cellSize, 0,
                                    kBlockFrameCount, kDefaultImageFlags);
     if (!blockImage) ExitWithError(LoadError());
     backgroundImage = ImageFromFile(kBackgroundPath, kDefaultImageFlags);

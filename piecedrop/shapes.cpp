@@ -9,16 +9,12 @@ void CreateShapeTable() {
     shapeTable = NewIntGrid(TElementType::Int32, {kShapeCount, kRotationCount, kBoxSize, kBoxSize});
 }
 
-// The file is ordered by box row, then box column, then shape, with rotations innermost.
-// A short file reads as zeros from its end on; bytes past the 700th value are never read.
+// A short file reads as zeros from its end on; bytes past the last value are never read.
 void ReadShapeFile() {
     TStream stream = OpenForReading(kShapeFilePath);
     if (!stream) ExitWithError(LoadError());
-    for (int dy = 0; dy < kBoxSize; ++dy)
-        for (int dx = 0; dx < kBoxSize; ++dx)
-            for (int s = 0; s < kShapeCount; ++s)
-                for (int r = 0; r < kRotationCount; ++r)
-                    shapeTable(s, r, dx, dy) = ReadInt32(stream);
+    ForEachShapeFileValue(
+        [&](int s, int r, int dx, int dy) { shapeTable(s, r, dx, dy) = ReadInt32(stream); });
     const int readFailed = ReadFailed(stream);
     ReleaseStream(stream);
     if (readFailed) ExitWithError(LoadError());

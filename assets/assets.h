@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -37,19 +36,15 @@ struct Canvas {
 // Raised panel or tile: light top-left edge, dark bottom-right edge, flat face.
 void Bevel(Canvas& c, int x, int y, int w, int h, int depth, Colour face, float light, float dark);
 
-// GNU Unifont: 8x16 glyphs for the printable ASCII characters.
+// Lettering in the platform's own 8x16 font, the one the games' text is drawn in.
 class Font {
 public:
-    bool Load(const std::filesystem::path& hexFile);
-    int Width(const std::string& text, int scale) const { return 8 * scale * int(text.size()); }
+    int Width(const std::string& text, int scale) const;
     // Draws with the top-left corner of the first character cell at (x, y).
     void Draw(Canvas& c, const std::string& text, int x, int y, int scale, Colour ink) const;
     // Draws with a drop shadow one scaled pixel down and right.
     void DrawShadowed(Canvas& c, const std::string& text, int x, int y, int scale, Colour ink,
                       Colour shadow) const;
-
-private:
-    std::map<char, std::array<uint8_t, 16>> glyphs_;
 };
 
 bool WritePng(const std::filesystem::path& path, const Canvas& c, bool withAlpha);

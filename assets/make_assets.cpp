@@ -1,5 +1,5 @@
 // Writes every file the two games read into a build tree:
-//   make_assets OUT_DIR UNIFONT_HEX
+//   make_assets OUT_DIR
 // gives OUT_DIR/flipdrop/{gfx,sfx}/... and OUT_DIR/piecedrop/{gfx,block}/...
 #include "assets/assets.h"
 
@@ -7,13 +7,12 @@
 #include <system_error>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: make_assets OUT_DIR UNIFONT_HEX\n";
+    if (argc != 2) {
+        std::cerr << "usage: make_assets OUT_DIR\n";
         return 2;
     }
     const std::filesystem::path out = argv[1];
-    assets::Font font;
-    if (!font.Load(argv[2])) return 1;
+    const assets::Font font;
     const auto flipGfx = out / "flipdrop" / "gfx", flipSfx = out / "flipdrop" / "sfx";
     const auto pieceGfx = out / "piecedrop" / "gfx", pieceBlock = out / "piecedrop" / "block";
     for (const auto& dir : {flipGfx, flipSfx, pieceGfx, pieceBlock}) {

@@ -1,5 +1,6 @@
-// Drawing surface, Unifont lettering and the PNG, BMP and WAV writers.
+// Drawing surface, lettering and the PNG, BMP and WAV writers.
 #include "assets/assets.h"
+#include "platform/font/glyphs.h"
 
 #include <png.h>
 
@@ -108,38 +109,18 @@ void Bevel(Canvas& c, int x, int y, int w, int h, int depth, Colour face, float 
     }
 }
 
-bool Font::Load(const std::filesystem::path& hexFile) {
-    std::ifstream in(hexFile);
-    if (!in) {
-        std::cerr << "make_assets: cannot read " << hexFile.string() << "\n";
-        return false;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto colon = line.find(':');
-        if (colon == std::string::npos || line.size() != colon + 1 + 32) continue;
-        const unsigned long code = std::stoul(line.substr(0, colon), nullptr, 16);
-        if (code < 32 || code > 126) continue;
-        std::array<uint8_t, 16> rows{};
-        for (int row = 0; row < 16; ++row)
-            rows[row] = static_cast<uint8_t>(std::stoul(line.substr(colon + 1 + 2 * row, 2), nullptr, 16));
-        glyphs_[static_cast<char>(code)] = rows;
-    }
-    if (glyphs_.size() != 95) {
-        std::cerr << "make_assets: " << hexFile.string() << " lacks 8x16 glyphs for ASCII\n";
-        return false;
-    }
-    return true;
+int Font::Width(const std::string& text, int scale) const {
+    return platform::kGlyphWidth * scale * int(text.size());
 }
 
 void Font::Draw(Canvas& c, const std::string& text, int x, int y, int scale, Colour ink) const {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto glyph = glyphs_.find(text[i]);
-        if (glyph == glyphs_.end()) continue;
-        const int left = x + int(i) * 8 * scale;
-        for (int row = 0; row < 16; ++row)
-            for (int bit = 0; bit < 8; ++bit)
-                if (glyph->second[row] & (0x80 >> bit))
+        const uint8_t* rows = platform::GlyphRows(static_cast<unsigned char>(text[i]));
+        if (!rows) continue;
+        const int left = x + int(i) * platform::kGlyphWidth * scale;
+        for (int row = 0; row < platform::kGlyphHeight; ++row)
+            for (int bit = 0; bit < platform::kGlyphWidth; ++bit)
+                if (rows[row] & (0x80 >> bit))
                     c.BlendRect(left + bit * scale, y + row * scale, scale, scale, ink);
     }
 }

@@ -2,6 +2,7 @@
 // schedules, the font and the end of the process. Games never include this.
 #pragma once
 
+#include "platform/font/glyphs.h"
 #include "platform/platform.h"
 
 #include <SDL.h>
@@ -150,15 +151,5 @@ private:
     int64_t originNs_ = 0;
     int refreshHz_ = 60;
 };
-
-// ---- font ------------------------------------------------------------------------------------
-
-inline constexpr int kGlyphWidth = 8;
-inline constexpr int kGlyphHeight = 16;
-inline constexpr int kFirstGlyph = 32;
-inline constexpr int kLastGlyph = 127;
-// Row bits of a character from 32 to 127, the leftmost pixel in the highest bit; nullptr for
-// any other character.
-const uint8_t* GlyphRows(unsigned char c);
 
 } // namespace platform

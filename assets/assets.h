@@ -54,6 +54,7 @@ bool WriteWav16(const std::filesystem::path& path, int sampleRate, const std::ve
 bool MakeFlipdropPictures(const std::filesystem::path& dir, const Font& font);
 bool MakeFlipdropSounds(const std::filesystem::path& dir);
 bool MakePiecedropPictures(const std::filesystem::path& dir, const Font& font);
-bool MakePiecedropShapes(const std::filesystem::path& dir);
+// Writes the shape file where the game in gameDir reads it.
+bool MakePiecedropShapes(const std::filesystem::path& gameDir);
 
 } // namespace assets

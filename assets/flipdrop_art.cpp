@@ -1,5 +1,7 @@
 // flipdrop's pictures: the tile strip, the background with its well and panels, the wait overlay.
 #include "assets/assets.h"
+#include "flipdrop/flipdrop.h"
+#include "platform/font/glyphs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,27 +11,28 @@ namespace assets {
 
 namespace {
 
-constexpr int kScreenWidth = 640, kScreenHeight = 480;
-constexpr int kTile = 32;
-constexpr int kFramesPerValue = 8;
-constexpr int kCellValues = 4;  // empty, first colour, second colour, wall
-constexpr int kFirstColour = 1, kSecondColour = 2, kWall = 3;
+// The game's own sizes and positions, so that the pictures fit what it draws over them.
+using flipdrop::kScreenHeight;
+using flipdrop::kScreenWidth;
+constexpr int kTile = flipdrop::kTileSize;
+using flipdrop::kFramesPerValue;
+constexpr int kCellValues = flipdrop::kTileStripCells / kFramesPerValue; // empty, 2 colours, wall
+using flipdrop::kFirstColour;
+using flipdrop::kSecondColour;
+using flipdrop::kWall;
 
 // Screen position of well cell (x, y), as the game draws it.
-constexpr int CellLeft(int x) { return 32 * x + 32; }
-constexpr int CellTop(int y) { return 32 * y - 16; }
+constexpr int CellLeft(int x) { return kTile * x + flipdrop::kWellDrawX; }
+constexpr int CellTop(int y) { return kTile * y + flipdrop::kWellDrawY; }
 
-constexpr int kWallColumnLeft = 0, kWallColumnRight = 11, kWallRowTop = 0, kWallRowBottom = 15;
-constexpr int kFieldFirstColumn = 1, kFieldLastColumn = 10;
-constexpr int kFieldFirstRow = 1, kFieldLastRow = 13, kFloorRow = 14;
-constexpr int kPreviewColumn = 13, kPreviewRow = 5;  // 2x2 cells
-
-// The game's score, level and lines numbers: scale 2 text at x 560.
-constexpr int kNumberLeft = 560;
-constexpr int kNumberTops[3] = {330, 360, 390};
+// The game's score, level and lines numbers, and the labels right-aligned before them.
+constexpr int kTextScale = static_cast<int>(flipdrop::kTextScale);
+constexpr int kNumberLeft = static_cast<int>(flipdrop::kTextX);
+constexpr int kNumberTops[3] = {static_cast<int>(flipdrop::kScoreTextY),
+                                static_cast<int>(flipdrop::kLevelTextY),
+                                static_cast<int>(flipdrop::kLinesTextY)};
 constexpr const char* kNumberLabels[3] = {"SCORE", "LEVEL", "LINES"};
-constexpr int kLabelRight = 552;
-constexpr int kTextScale = 2;
+constexpr int kLabelRight = kNumberLeft - platform::kGlyphWidth;
 
 const Colour kOrange = Rgb(242, 138, 36);
 const Colour kBlue = Rgb(48, 130, 236);
@@ -163,34 +166,34 @@ void Slot(Canvas& c, int x, int y, Colour floor) {
 }
 
 void Well(Canvas& c) {
-    for (int y = kFieldFirstRow; y <= kFieldLastRow; ++y)
-        for (int x = kFieldFirstColumn; x <= kFieldLastColumn; ++x)
+    for (int y = flipdrop::kFieldTop; y <= flipdrop::kFieldBottom; ++y)
+        for (int x = flipdrop::kFieldLeft; x <= flipdrop::kFieldRight; ++x)
             Slot(c, CellLeft(x), CellTop(y), kWellFloor);
     // The floor-colour row: a hatched ledge, until removed rows repaint it.
-    const int floorTop = CellTop(kFloorRow);
+    const int floorTop = CellTop(flipdrop::kFloorRow);
     for (int y = floorTop; y < floorTop + kTile; ++y) {
-        for (int x = CellLeft(kFieldFirstColumn); x < CellLeft(kFieldLastColumn + 1); ++x) {
+        for (int x = CellLeft(flipdrop::kFieldLeft); x < CellLeft(flipdrop::kFieldRight + 1); ++x) {
             const bool stripe = ((x + y) / 6) % 2 == 0;
             c.Set(x, y, stripe ? Rgb(40, 36, 56) : Rgb(30, 27, 42));
         }
     }
-    c.FillRect(CellLeft(kFieldFirstColumn), floorTop, CellLeft(kFieldLastColumn + 1) - CellLeft(kFieldFirstColumn), 2,
+    c.FillRect(CellLeft(flipdrop::kFieldLeft), floorTop, CellLeft(flipdrop::kFieldRight + 1) - CellLeft(flipdrop::kFieldLeft), 2,
                Rgb(70, 64, 96));
     // The wall ring, as the wall tiles will draw it once a game starts.
     const Canvas wall = WallTile();
-    for (int y = kWallRowTop; y <= kWallRowBottom; ++y) {
-        c.Paste(wall, CellLeft(kWallColumnLeft), CellTop(y));
-        c.Paste(wall, CellLeft(kWallColumnRight), CellTop(y));
+    for (int y = flipdrop::kRingTop; y <= flipdrop::kRingBottom; ++y) {
+        c.Paste(wall, CellLeft(flipdrop::kRingLeft), CellTop(y));
+        c.Paste(wall, CellLeft(flipdrop::kRingRight), CellTop(y));
     }
-    for (int x = kWallColumnLeft; x <= kWallColumnRight; ++x) {
-        c.Paste(wall, CellLeft(x), CellTop(kWallRowTop));
-        c.Paste(wall, CellLeft(x), CellTop(kWallRowBottom));
+    for (int x = flipdrop::kRingLeft; x <= flipdrop::kRingRight; ++x) {
+        c.Paste(wall, CellLeft(x), CellTop(flipdrop::kRingTop));
+        c.Paste(wall, CellLeft(x), CellTop(flipdrop::kRingBottom));
     }
 }
 
 void PreviewBox(Canvas& c, const Font& font) {
-    const int left = CellLeft(kPreviewColumn), top = CellTop(kPreviewRow);
-    const int size = 2 * kTile;
+    const int left = CellLeft(flipdrop::kPreviewColumn), top = CellTop(flipdrop::kPreviewRow);
+    const int size = flipdrop::kBlockSize * kTile;
     constexpr int kMargin = 12, kLabelHeight = 36;
     Bevel(c, left - kMargin, top - kMargin - kLabelHeight, size + 2 * kMargin,
           size + 2 * kMargin + kLabelHeight, 3, kPanel, 0.30f, 0.45f);
@@ -198,8 +201,8 @@ void PreviewBox(Canvas& c, const Font& font) {
     font.DrawShadowed(c, label, left + (size - font.Width(label, kTextScale)) / 2,
                       top - kMargin - kLabelHeight + 6, kTextScale, kGold, kShadow);
     c.FillRect(left - 4, top - 4, size + 8, size + 8, Shade(kWellFloor, 0.7f));
-    for (int dy = 0; dy < 2; ++dy)
-        for (int dx = 0; dx < 2; ++dx) Slot(c, left + dx * kTile, top + dy * kTile, kWellFloor);
+    for (int dy = 0; dy < flipdrop::kBlockSize; ++dy)
+        for (int dx = 0; dx < flipdrop::kBlockSize; ++dx) Slot(c, left + dx * kTile, top + dy * kTile, kWellFloor);
 }
 
 void NumberPanel(Canvas& c, const Font& font) {

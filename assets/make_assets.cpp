@@ -25,6 +25,6 @@ int main(int argc, char** argv) {
     }
     const bool ok = assets::MakeFlipdropPictures(flipGfx, font) && assets::MakeFlipdropSounds(flipSfx) &&
                     assets::MakePiecedropPictures(pieceGfx, font) &&
-                    assets::MakePiecedropShapes(pieceBlock);
+                    assets::MakePiecedropShapes(out / "piecedrop");
     return ok ? 0 : 1;
 }

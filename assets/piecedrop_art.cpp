@@ -1,5 +1,6 @@
 // piecedrop's files: the block cells, the background, and the shape file with its seven shapes.
 #include "assets/assets.h"
+#include "piecedrop/piecedrop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,21 +11,27 @@ namespace assets {
 
 namespace {
 
-constexpr int kScreenWidth = 640, kScreenHeight = 480;
-constexpr int kCell = 26;
-constexpr int kBlockCells = 3;  // moving piece and preview, settled block, row about to go
+// The game's own sizes and positions, so that the pictures fit what it draws over them.
+using piecedrop::kScreenHeight;
+using piecedrop::kScreenWidth;
+constexpr int kCell = piecedrop::kStartCellSize;
+using piecedrop::kBlockFrameCount; // moving piece and preview, settled block, row about to go
 
 // Screen position of well cell (x, y), as the game draws it.
-constexpr int CellLeft(int x) { return 26 * x - 22; }
-constexpr int CellTop(int y) { return 26 * y - 90; }
-constexpr int kFirstPlayColumn = 4, kLastPlayColumn = 13;
-constexpr int kGameOverRow = 3, kLastRow = 21;
+constexpr int CellLeft(int x) { return kCell * x + piecedrop::kStartWellOriginX; }
+constexpr int CellTop(int y) { return kCell * y + piecedrop::kStartWellOriginY; }
+using piecedrop::kFirstPlayColumn;
+using piecedrop::kGameOverRow;
+using piecedrop::kLastPlayColumn;
+constexpr int kLastRow = piecedrop::kLastPlayRow;
 
 // Where the game draws its texts and its preview.
-constexpr int kTextLeft = 400;
-constexpr int kTextTops[3] = {20, 73, 125};
-constexpr int kPreviewLeft = 393, kPreviewTop = 170, kPreviewCells = 5;
-constexpr int kBannerTop = 333;
+constexpr int kTextLeft = piecedrop::kTextX;
+constexpr int kTextTops[3] = {piecedrop::kScoreTextY, piecedrop::kLevelTextY,
+                              piecedrop::kLinesTextY};
+constexpr int kPreviewLeft = piecedrop::kPreviewX, kPreviewTop = piecedrop::kPreviewY;
+constexpr int kPreviewCells = piecedrop::kBoxSize;
+constexpr int kBannerTop = piecedrop::kBannerY;
 constexpr int kPanelLeft = 386, kPanelRight = 632;
 
 const Colour kPieceColour = Rgb(250, 186, 52);
@@ -39,8 +46,8 @@ const Colour kGold = Rgb(250, 204, 110), kWhite = Rgb(255, 255, 255), kShadow = 
 
 // The seven shapes, four rotations each on the 5x5 box, rising rotation turning clockwise
 // about box cell (2, 2). Rotation 0 lies flat; 'X' is a filled cell.
-constexpr int kShapes = 7, kRotations = 4, kBox = 5;
-constexpr const char* kShapeRows[kShapes][kBox] = {
+using piecedrop::kBoxSize;
+constexpr const char* kShapeRows[piecedrop::kShapeCount][kBoxSize] = {
     // I
     {"..... ..X.. ..... ..X..",
      "..... ..X.. ..... ..X..",
@@ -86,7 +93,7 @@ constexpr const char* kShapeRows[kShapes][kBox] = {
 };
 
 bool Filled(int s, int r, int dx, int dy) {
-    return kShapeRows[s][dy][r * (kBox + 1) + dx] == 'X';
+    return kShapeRows[s][dy][r * (kBoxSize + 1) + dx] == 'X';
 }
 
 // One block cell: a one-pixel black gap (the transparent colour) around a bevelled block.
@@ -109,10 +116,10 @@ void BlockCell(Canvas& c, int left, Colour face, float light, float dark) {
 }
 
 Canvas BlockCells() {
-    Canvas c(kBlockCells * kCell, kCell, Rgb(0, 0, 0));
-    BlockCell(c, 0 * kCell, kPieceColour, 0.45f, 0.45f);
-    BlockCell(c, 1 * kCell, kSettledColour, 0.40f, 0.50f);
-    BlockCell(c, 2 * kCell, kFlashColour, 0.60f, 0.22f);
+    Canvas c(kBlockFrameCount * kCell, kCell, Rgb(0, 0, 0));
+    BlockCell(c, piecedrop::kPieceFrame * kCell, kPieceColour, 0.45f, 0.45f);
+    BlockCell(c, piecedrop::kSettledFrame * kCell, kSettledColour, 0.40f, 0.50f);
+    BlockCell(c, piecedrop::kMarkedFrame * kCell, kFlashColour, 0.60f, 0.22f);
     for (int x = 0; x < c.width; ++x)
         for (int y = 0; y < c.height; ++y) {
             const Colour p = c.Get(x, y);
@@ -164,15 +171,15 @@ void Texts(Canvas& c) {
 }
 
 void Preview(Canvas& c, const Font& font) {
-    constexpr int kBoxSize = kPreviewCells * kCell;
-    Panel(c, kPanelLeft, kPreviewTop - 10, kPanelRight - kPanelLeft, kBoxSize + 20);
-    Inset(c, kPreviewLeft - 3, kPreviewTop - 3, kBoxSize + 6, kBoxSize + 6, kWellColour);
+    constexpr int kBoxPixels = kPreviewCells * kCell;
+    Panel(c, kPanelLeft, kPreviewTop - 10, kPanelRight - kPanelLeft, kBoxPixels + 20);
+    Inset(c, kPreviewLeft - 3, kPreviewTop - 3, kBoxPixels + 6, kBoxPixels + 6, kWellColour);
     for (int i = 1; i < kPreviewCells; ++i) {
-        c.FillRect(kPreviewLeft + i * kCell, kPreviewTop, 1, kBoxSize, kWellLine);
-        c.FillRect(kPreviewLeft, kPreviewTop + i * kCell, kBoxSize, 1, kWellLine);
+        c.FillRect(kPreviewLeft + i * kCell, kPreviewTop, 1, kBoxPixels, kWellLine);
+        c.FillRect(kPreviewLeft, kPreviewTop + i * kCell, kBoxPixels, 1, kWellLine);
     }
-    const int labelLeft = kPreviewLeft + kBoxSize + (kPanelRight - kPreviewLeft - kBoxSize - font.Width("NEXT", 2)) / 2;
-    font.DrawShadowed(c, "NEXT", labelLeft, kPreviewTop + (kBoxSize - 32) / 2, 2, kGold, kShadow);
+    const int labelLeft = kPreviewLeft + kBoxPixels + (kPanelRight - kPreviewLeft - kBoxPixels - font.Width("NEXT", 2)) / 2;
+    font.DrawShadowed(c, "NEXT", labelLeft, kPreviewTop + (kBoxPixels - 32) / 2, 2, kGold, kShadow);
 }
 
 void BannerStrip(Canvas& c) {
@@ -232,16 +239,15 @@ bool MakePiecedropPictures(const std::filesystem::path& dir, const Font& font) {
            WritePng(dir / "bg.png", Background(font), false);
 }
 
-bool MakePiecedropShapes(const std::filesystem::path& dir) {
-    // Box rows outermost, then columns, shapes, and rotations innermost.
+bool MakePiecedropShapes(const std::filesystem::path& gameDir) {
     std::vector<uint8_t> bytes;
-    for (int dy = 0; dy < kBox; ++dy)
-        for (int dx = 0; dx < kBox; ++dx)
-            for (int s = 0; s < kShapes; ++s)
-                for (int r = 0; r < kRotations; ++r) PutInt32(bytes, Filled(s, r, dx, dy) ? 1 : 0);
-    std::ofstream out(dir / "blocks.txt", std::ios::binary | std::ios::trunc);
+    piecedrop::ForEachShapeFileValue([&](int s, int r, int dx, int dy) {
+        PutInt32(bytes, Filled(s, r, dx, dy) ? piecedrop::kFilledBoxCell : 0);
+    });
+    const std::filesystem::path path = gameDir / piecedrop::kShapeFilePath;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) std::cerr << "make_assets: cannot write " << (dir / "blocks.txt").string() << "\n";
+    if (!out) std::cerr << "make_assets: cannot write " << path.string() << "\n";
     return bool(out);
 }
 

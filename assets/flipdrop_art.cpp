@@ -21,9 +21,8 @@ using flipdrop::kFirstColour;
 using flipdrop::kSecondColour;
 using flipdrop::kWall;
 
-// Screen position of well cell (x, y), as the game draws it.
-constexpr int CellLeft(int x) { return kTile * x + flipdrop::kWellDrawX; }
-constexpr int CellTop(int y) { return kTile * y + flipdrop::kWellDrawY; }
+using flipdrop::WellCellLeft;
+using flipdrop::WellCellTop;
 
 // The game's score, level and lines numbers, and the labels right-aligned before them.
 constexpr int kTextScale = static_cast<int>(flipdrop::kTextScale);
@@ -168,31 +167,31 @@ void Slot(Canvas& c, int x, int y, Colour floor) {
 void Well(Canvas& c) {
     for (int y = flipdrop::kFieldTop; y <= flipdrop::kFieldBottom; ++y)
         for (int x = flipdrop::kFieldLeft; x <= flipdrop::kFieldRight; ++x)
-            Slot(c, CellLeft(x), CellTop(y), kWellFloor);
+            Slot(c, WellCellLeft(x), WellCellTop(y), kWellFloor);
     // The floor-colour row: a hatched ledge, until removed rows repaint it.
-    const int floorTop = CellTop(flipdrop::kFloorRow);
+    const int floorTop = WellCellTop(flipdrop::kFloorRow);
     for (int y = floorTop; y < floorTop + kTile; ++y) {
-        for (int x = CellLeft(flipdrop::kFieldLeft); x < CellLeft(flipdrop::kFieldRight + 1); ++x) {
+        for (int x = WellCellLeft(flipdrop::kFieldLeft); x < WellCellLeft(flipdrop::kFieldRight + 1); ++x) {
             const bool stripe = ((x + y) / 6) % 2 == 0;
             c.Set(x, y, stripe ? Rgb(40, 36, 56) : Rgb(30, 27, 42));
         }
     }
-    c.FillRect(CellLeft(flipdrop::kFieldLeft), floorTop, CellLeft(flipdrop::kFieldRight + 1) - CellLeft(flipdrop::kFieldLeft), 2,
+    c.FillRect(WellCellLeft(flipdrop::kFieldLeft), floorTop, WellCellLeft(flipdrop::kFieldRight + 1) - WellCellLeft(flipdrop::kFieldLeft), 2,
                Rgb(70, 64, 96));
     // The wall ring, as the wall tiles will draw it once a game starts.
     const Canvas wall = WallTile();
     for (int y = flipdrop::kRingTop; y <= flipdrop::kRingBottom; ++y) {
-        c.Paste(wall, CellLeft(flipdrop::kRingLeft), CellTop(y));
-        c.Paste(wall, CellLeft(flipdrop::kRingRight), CellTop(y));
+        c.Paste(wall, WellCellLeft(flipdrop::kRingLeft), WellCellTop(y));
+        c.Paste(wall, WellCellLeft(flipdrop::kRingRight), WellCellTop(y));
     }
     for (int x = flipdrop::kRingLeft; x <= flipdrop::kRingRight; ++x) {
-        c.Paste(wall, CellLeft(x), CellTop(flipdrop::kRingTop));
-        c.Paste(wall, CellLeft(x), CellTop(flipdrop::kRingBottom));
+        c.Paste(wall, WellCellLeft(x), WellCellTop(flipdrop::kRingTop));
+        c.Paste(wall, WellCellLeft(x), WellCellTop(flipdrop::kRingBottom));
     }
 }
 
 void PreviewBox(Canvas& c, const Font& font) {
-    const int left = CellLeft(flipdrop::kPreviewColumn), top = CellTop(flipdrop::kPreviewRow);
+    const int left = WellCellLeft(flipdrop::kPreviewColumn), top = WellCellTop(flipdrop::kPreviewRow);
     const int size = flipdrop::kBlockSize * kTile;
     constexpr int kMargin = 12, kLabelHeight = 36;
     Bevel(c, left - kMargin, top - kMargin - kLabelHeight, size + 2 * kMargin,

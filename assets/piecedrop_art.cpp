@@ -17,9 +17,8 @@ using piecedrop::kScreenWidth;
 constexpr int kCell = piecedrop::kStartCellSize;
 using piecedrop::kBlockFrameCount; // moving piece and preview, settled block, row about to go
 
-// Screen position of well cell (x, y), as the game draws it.
-constexpr int CellLeft(int x) { return kCell * x + piecedrop::kStartWellOriginX; }
-constexpr int CellTop(int y) { return kCell * y + piecedrop::kStartWellOriginY; }
+using piecedrop::WellCellLeft;
+using piecedrop::WellCellTop;
 using piecedrop::kFirstPlayColumn;
 using piecedrop::kGameOverRow;
 using piecedrop::kLastPlayColumn;
@@ -140,15 +139,15 @@ void Inset(Canvas& c, int x, int y, int w, int h, Colour ground) {
 }
 
 void Well(Canvas& c) {
-    const int left = CellLeft(kFirstPlayColumn), right = CellLeft(kLastPlayColumn + 1);
+    const int left = WellCellLeft(kFirstPlayColumn), right = WellCellLeft(kLastPlayColumn + 1);
     c.FillRect(left, 0, right - left, kScreenHeight, kWellColour);
     // The visible part of the lowest spawn row: a block left here ends the game.
-    c.FillRect(left, 0, right - left, CellTop(kGameOverRow + 1), kDangerColour);
+    c.FillRect(left, 0, right - left, WellCellTop(kGameOverRow + 1), kDangerColour);
     for (int x = kFirstPlayColumn + 1; x <= kLastPlayColumn; ++x)
-        c.FillRect(CellLeft(x), 0, 1, kScreenHeight, kWellLine);
+        c.FillRect(WellCellLeft(x), 0, 1, kScreenHeight, kWellLine);
     for (int y = kGameOverRow + 1; y <= kLastRow; ++y)
-        c.FillRect(left, CellTop(y), right - left, 1, kWellLine);
-    c.FillRect(left, CellTop(kGameOverRow + 1) - 1, right - left, 1, Rgb(120, 40, 56));
+        c.FillRect(left, WellCellTop(y), right - left, 1, kWellLine);
+    c.FillRect(left, WellCellTop(kGameOverRow + 1) - 1, right - left, 1, Rgb(120, 40, 56));
     // Pillars on both sides, down past the bottom edge where the floor lies.
     constexpr int kPillarWidth = 8;
     Bevel(c, left - kPillarWidth, -4, kPillarWidth, kScreenHeight + 8, 2, kPillar, 0.35f, 0.5f);
@@ -208,7 +207,7 @@ void Keys(Canvas& c, const Font& font) {
 void Title(Canvas& c, const Font& font) {
     const std::string name = "PIECEDROP";
     constexpr int kScale = 2, kLetterStep = 34;
-    const int left = (CellLeft(kFirstPlayColumn) - 8 - 8 * kScale) / 2;
+    const int left = (WellCellLeft(kFirstPlayColumn) - 8 - 8 * kScale) / 2;
     const int top = (kScreenHeight - kLetterStep * int(name.size())) / 2;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const Colour ink = i < 5 ? kPieceColour : Mix(kSettledColour, kWhite, 0.3f);

@@ -1,4 +1,8 @@
 // Checks of the generated files, read back the way a game depends on them.
+#include "flipdrop/flipdrop.h"
+#include "piecedrop/piecedrop.h"
+#include "platform/font/glyphs.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -112,66 +116,89 @@ int BrightPixels(const Picture& p, Area a, int above) {
 
 // ---- flipdrop ----
 
-constexpr int kTile = 32;
-Area Frame(int n) { return {n % 8 * kTile, n / 8 * kTile, kTile, kTile}; }
+constexpr int kTile = flipdrop::kTileSize;
+constexpr int kFrames = flipdrop::kFramesPerValue;
+Area Frame(int n) { return {n % kFrames * kTile, n / kFrames * kTile, kTile, kTile}; }
+// The first frame of a cell value: the tile at rest.
+constexpr int RestFrame(int value) { return value * kFrames; }
+Area WellArea(int left, int top, int columns, int rows) {
+    return {flipdrop::WellCellLeft(left), flipdrop::WellCellTop(top), columns * kTile, rows * kTile};
+}
 
 TEST(FlipdropTiles, StripHoldsEightFramesForEachCellValue) {
-    const Picture st = LoadPng(kRoot / "flipdrop/gfx/st.png");
-    ASSERT_EQ(st.width, 256);
-    ASSERT_EQ(st.height, 128);
-    for (int n = 0; n < 8; ++n) EXPECT_EQ(Mean(st, Frame(n)).second, 0) << "empty frame " << n << " must be see-through";
-    for (int n : {8, 16, 24})
-        EXPECT_GT(Mean(st, {Frame(n).x + 2, Frame(n).y + 2, 28, 28}).second, 27 * 27) << "frame " << n;
-    const Rgba first = Mean(st, Frame(8)).first, second = Mean(st, Frame(16)).first;
-    const Rgba wall = Mean(st, Frame(24)).first;
+    const Picture st = LoadPng(kRoot / "flipdrop" / flipdrop::kTileStripPath);
+    ASSERT_EQ(st.width, kFrames * kTile);
+    ASSERT_EQ(st.height, flipdrop::kTileStripCells / kFrames * kTile);
+    for (int n = 0; n < kFrames; ++n) EXPECT_EQ(Mean(st, Frame(n)).second, 0) << "empty frame " << n << " must be see-through";
+    for (int n : {RestFrame(flipdrop::kFirstColour), RestFrame(flipdrop::kSecondColour), RestFrame(flipdrop::kWall)})
+        EXPECT_GT(Mean(st, {Frame(n).x + 2, Frame(n).y + 2, kTile - 4, kTile - 4}).second, (kTile - 5) * (kTile - 5)) << "frame " << n;
+    const Rgba first = Mean(st, Frame(RestFrame(flipdrop::kFirstColour))).first;
+    const Rgba second = Mean(st, Frame(RestFrame(flipdrop::kSecondColour))).first;
+    const Rgba wall = Mean(st, Frame(RestFrame(flipdrop::kWall))).first;
     EXPECT_GT(Distance(first, second), 150) << "the two colours must be told apart at a glance";
     EXPECT_GT(Distance(first, wall), 90);
     EXPECT_GT(Distance(second, wall), 90);
     EXPECT_LT(std::max({wall.r, wall.g, wall.b}) - std::min({wall.r, wall.g, wall.b}), 30) << "walls are grey stone";
-    for (int n = 25; n < 32; ++n) EXPECT_EQ(Mean(st, Frame(n)).second, Mean(st, Frame(24)).second);
+    for (int n = RestFrame(flipdrop::kWall) + 1; n < flipdrop::kTileStripCells; ++n)
+        EXPECT_EQ(Mean(st, Frame(n)).second, Mean(st, Frame(RestFrame(flipdrop::kWall))).second);
 }
 
 TEST(FlipdropTiles, FlipFramesTurnFromTheOtherColour) {
-    const Picture st = LoadPng(kRoot / "flipdrop/gfx/st.png");
-    ASSERT_EQ(st.width, 256);
-    for (int value : {1, 2}) {
-        const Rgba own = Mean(st, Frame(value * 8)).first;
-        const Rgba other = Mean(st, Frame((3 - value) * 8)).first;
-        const Rgba nearlyOld = Mean(st, Frame(value * 8 + 7)).first;
-        const Rgba nearlyNew = Mean(st, Frame(value * 8 + 1)).first;
-        EXPECT_LT(Distance(nearlyOld, other), Distance(nearlyOld, own)) << "value " << value << " offset 7";
+    const Picture st = LoadPng(kRoot / "flipdrop" / flipdrop::kTileStripPath);
+    ASSERT_EQ(st.width, kFrames * kTile);
+    for (int value : {flipdrop::kFirstColour, flipdrop::kSecondColour}) {
+        const int otherValue = value == flipdrop::kFirstColour ? flipdrop::kSecondColour : flipdrop::kFirstColour;
+        const Rgba own = Mean(st, Frame(RestFrame(value))).first;
+        const Rgba other = Mean(st, Frame(RestFrame(otherValue))).first;
+        const Rgba nearlyOld = Mean(st, Frame(RestFrame(value) + kFrames - 1)).first;
+        const Rgba nearlyNew = Mean(st, Frame(RestFrame(value) + 1)).first;
+        EXPECT_LT(Distance(nearlyOld, other), Distance(nearlyOld, own)) << "value " << value << " last offset";
         EXPECT_LT(Distance(nearlyNew, own), Distance(nearlyNew, other)) << "value " << value << " offset 1";
         // Halfway the tile is seen edge-on: far narrower than at rest.
-        EXPECT_LT(Mean(st, Frame(value * 8 + 4)).second * 3, Mean(st, Frame(value * 8)).second);
-        for (int k = 1; k < 8; ++k)
-            EXPECT_GT(Mean(st, Frame(value * 8 + k)).second, 0) << "value " << value << " offset " << k;
+        EXPECT_LT(Mean(st, Frame(RestFrame(value) + kFrames / 2)).second * 3, Mean(st, Frame(RestFrame(value))).second);
+        for (int k = 1; k < kFrames; ++k)
+            EXPECT_GT(Mean(st, Frame(RestFrame(value) + k)).second, 0) << "value " << value << " offset " << k;
     }
 }
 
 TEST(FlipdropBackground, FramesTheWellAndLeavesPlainGroundForTheNumbers) {
-    const Picture bg = LoadPng(kRoot / "flipdrop/gfx/bg.png");
-    ASSERT_EQ(bg.width, 640);
-    ASSERT_EQ(bg.height, 480);
-    for (int top : {330, 360, 390}) {
-        ExpectPlainDark(bg, {560, top + 2, 80, 28}, "number ground");
-        EXPECT_GT(BrightPixels(bg, {456, top, 96, 32}, 120), 40) << "label left of the number at y " << top;
+    using namespace flipdrop;
+    const Picture bg = LoadPng(kRoot / "flipdrop" / kBackgroundPath);
+    ASSERT_EQ(bg.width, kScreenWidth);
+    ASSERT_EQ(bg.height, kScreenHeight);
+    constexpr int kNumberLeft = static_cast<int>(kTextX);
+    constexpr int kNumberHeight = static_cast<int>(kTextScale) * platform::kGlyphHeight;
+    for (float y : {kScoreTextY, kLevelTextY, kLinesTextY}) {
+        const int top = static_cast<int>(y);
+        ExpectPlainDark(bg, {kNumberLeft, top + 2, kScreenWidth - kNumberLeft, kNumberHeight - 4}, "number ground");
+        EXPECT_GT(BrightPixels(bg, {kNumberLeft - 104, top, 96, kNumberHeight}, 120), 40)
+            << "label left of the number at y " << top;
     }
-    const int field = Mean(bg, {64, 16, 320, 416}).first.Light();
+    const int field = Mean(bg, WellArea(kFieldLeft, kFieldTop, kCellsPerRow, kFieldBottom - kFieldTop + 1)).first.Light();
     EXPECT_LT(field, 40) << "the field is dark under the tiles";
-    // The well's frame shows before any wall exists: the stone is lighter than the field.
-    for (Area wall : {Area{32, 0, 32, 480}, Area{384, 0, 32, 480}, Area{32, 0, 384, 16}, Area{32, 464, 384, 16}})
+    // The well's frame shows before any wall exists: the stone is lighter than the field. The
+    // ring's top and bottom rows are cut by the window's edges.
+    const int ringColumns = kRingRight - kRingLeft + 1;
+    const Area top = WellArea(kRingLeft, kRingTop, ringColumns, 1), bottom = WellArea(kRingLeft, kRingBottom, ringColumns, 1);
+    const Area walls[] = {{WellCellLeft(kRingLeft), 0, kTile, kScreenHeight},
+                          {WellCellLeft(kRingRight), 0, kTile, kScreenHeight},
+                          {top.x, 0, top.w, top.y + top.h},
+                          {bottom.x, bottom.y, bottom.w, kScreenHeight - bottom.y}};
+    for (Area wall : walls)
         EXPECT_GT(Mean(bg, wall).first.Light(), field + 40) << "wall at x " << wall.x << " y " << wall.y;
-    EXPECT_LT(Mean(bg, {448, 144, 64, 64}).first.Light(), 40) << "preview cells";
-    EXPECT_GT(BrightPixels(bg, {436, 100, 88, 44}, 120), 40) << "the NEXT label above the preview";
+    const Area preview = WellArea(kPreviewColumn, kPreviewRow, kBlockSize, kBlockSize);
+    EXPECT_LT(Mean(bg, preview).first.Light(), 40) << "preview cells";
+    EXPECT_GT(BrightPixels(bg, {preview.x - 12, preview.y - 44, 88, 44}, 120), 40) << "the NEXT label above the preview";
 }
 
 TEST(FlipdropOverlay, PanelIsOpaqueAndTheFieldShowsAroundIt) {
-    const Picture go = LoadPng(kRoot / "flipdrop/gfx/go.png");
-    ASSERT_EQ(go.width, 640);
-    ASSERT_EQ(go.height, 480);
+    using namespace flipdrop;
+    const Picture go = LoadPng(kRoot / "flipdrop" / kWaitOverlayPath);
+    ASSERT_EQ(go.width, kScreenWidth);
+    ASSERT_EQ(go.height, kScreenHeight);
     int seeThrough = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) {
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
             const bool margin = x < 64 || x >= 576 || y < 64 || y >= 416;
             if (margin) {
                 EXPECT_TRUE(go.Transparent(x, y)) << x << "," << y;
@@ -179,13 +206,16 @@ TEST(FlipdropOverlay, PanelIsOpaqueAndTheFieldShowsAroundIt) {
             seeThrough += go.Transparent(x, y);
             if (::testing::Test::HasFailure()) return;
         }
-    EXPECT_GT(seeThrough, 640 * 480 / 2);
+    EXPECT_GT(seeThrough, kScreenWidth * kScreenHeight / 2);
     // The next block and the final numbers stay in sight while waiting.
-    for (Area kept : {Area{448, 144, 64, 64}, Area{560, 330, 80, 92}})
+    const Area numbers = {static_cast<int>(kTextX), static_cast<int>(kScoreTextY),
+                          kScreenWidth - static_cast<int>(kTextX),
+                          static_cast<int>(kLinesTextY - kScoreTextY + kTextScale * platform::kGlyphHeight)};
+    for (Area kept : {WellArea(kPreviewColumn, kPreviewRow, kBlockSize, kBlockSize), numbers})
         for (int y = kept.y; y < kept.y + kept.h; ++y)
             for (int x = kept.x; x < kept.x + kept.w; ++x) ASSERT_TRUE(go.Transparent(x, y)) << x << "," << y;
-    EXPECT_FALSE(go.Transparent(320, 240));
-    EXPECT_GT(go.At(320, 240).a, 200);
+    EXPECT_FALSE(go.Transparent(kScreenWidth / 2, kScreenHeight / 2));
+    EXPECT_GT(go.At(kScreenWidth / 2, kScreenHeight / 2).a, 200);
     EXPECT_GT(BrightPixels(go, {64, 64, 512, 352}, 150), 1000) << "the panel carries the name and the keys";
 }
 
@@ -245,11 +275,13 @@ TEST(FlipdropSounds, AreShortQuietDistinctPcm) {
         const char* file;
         double shortest, longest;  // seconds
     };
-    const Cue cues[] = {{"pl.wav", 0.05, 0.12}, {"cc.wav", 0.11, 0.20}, {"bl.wav", 0.30, 0.50}};
+    const Cue cues[] = {{flipdrop::kPlaceSoundPath, 0.05, 0.12},
+                        {flipdrop::kFlipSoundPath, 0.11, 0.20},
+                        {flipdrop::kRowSoundPath, 0.30, 0.50}};
     std::vector<Wave> waves;
     for (const Cue& cue : cues) {
         SCOPED_TRACE(cue.file);
-        const Wave w = LoadWav(kRoot / "flipdrop/sfx" / cue.file);
+        const Wave w = LoadWav(kRoot / "flipdrop" / cue.file);
         ASSERT_FALSE(w.samples.empty());
         EXPECT_EQ(w.channels, 1);
         EXPECT_EQ(w.bits, 16);
@@ -279,7 +311,9 @@ struct Bmp {
 };
 
 TEST(PiecedropBlocks, ThreeCellsOf24BitBmpWithBlackGaps) {
-    const std::vector<uint8_t> b = ReadBytes(kRoot / "piecedrop/gfx/block.bmp");
+    constexpr int kCell = piecedrop::kStartCellSize;
+    constexpr int kWidth = piecedrop::kBlockFrameCount * kCell;
+    const std::vector<uint8_t> b = ReadBytes(kRoot / "piecedrop" / piecedrop::kBlockPicturePath);
     ASSERT_GE(b.size(), 54u);
     ASSERT_EQ(b[0], 'B');
     ASSERT_EQ(b[1], 'M');
@@ -289,71 +323,80 @@ TEST(PiecedropBlocks, ThreeCellsOf24BitBmpWithBlackGaps) {
     Bmp bmp;
     bmp.width = int(Le(b, 18, 4));
     const int32_t height = int32_t(Le(b, 22, 4));
-    ASSERT_EQ(bmp.width, 78);
-    ASSERT_EQ(std::abs(height), 26);
-    bmp.height = 26;
+    ASSERT_EQ(bmp.width, kWidth);
+    ASSERT_EQ(std::abs(height), kCell);
+    bmp.height = kCell;
     EXPECT_EQ(Le(b, 26, 2), 1u) << "planes";
     ASSERT_EQ(Le(b, 28, 2), 24u) << "bits per pixel";
     ASSERT_EQ(Le(b, 30, 4), 0u) << "uncompressed";
-    const std::size_t rowBytes = (78 * 3 + 3) / 4 * 4;
-    ASSERT_EQ(b.size(), dataAt + rowBytes * 26);
-    for (int y = 0; y < 26; ++y) {
-        const std::size_t row = dataAt + rowBytes * std::size_t(height > 0 ? 25 - y : y);
-        for (int x = 0; x < 78; ++x)
+    const std::size_t rowBytes = (kWidth * 3 + 3) / 4 * 4;
+    ASSERT_EQ(b.size(), dataAt + rowBytes * kCell);
+    for (int y = 0; y < kCell; ++y) {
+        const std::size_t row = dataAt + rowBytes * std::size_t(height > 0 ? kCell - 1 - y : y);
+        for (int x = 0; x < kWidth; ++x)
             bmp.px.push_back({b[row + 3 * x + 2], b[row + 3 * x + 1], b[row + 3 * x]});
     }
-    std::array<Rgba, 3> means;
-    for (int cell = 0; cell < 3; ++cell) {
+    std::array<Rgba, piecedrop::kBlockFrameCount> means;
+    for (int cell = 0; cell < piecedrop::kBlockFrameCount; ++cell) {
         long r = 0, g = 0, bl = 0;
-        for (int y = 0; y < 26; ++y)
-            for (int x = 0; x < 26; ++x) {
-                const Rgba p = bmp.At(cell * 26 + x, y);
+        for (int y = 0; y < kCell; ++y)
+            for (int x = 0; x < kCell; ++x) {
+                const Rgba p = bmp.At(cell * kCell + x, y);
                 const bool black = p.r == 0 && p.g == 0 && p.b == 0;
-                const bool gap = x == 0 || y == 0 || x == 25 || y == 25;
+                const bool gap = x == 0 || y == 0 || x == kCell - 1 || y == kCell - 1;
                 EXPECT_EQ(black, gap) << "cell " << cell << " pixel " << x << "," << y;
                 if (::testing::Test::HasFailure()) return;
                 r += p.r, g += p.g, bl += p.b;
             }
-        means[cell] = {int(r / 676), int(g / 676), int(bl / 676)};
+        means[cell] = {int(r / (kCell * kCell)), int(g / (kCell * kCell)), int(bl / (kCell * kCell))};
     }
-    EXPECT_GT(Distance(means[0], means[1]), 120) << "moving piece and settled blocks differ";
-    EXPECT_GT(means[2].Light(), 180) << "a row about to go flashes bright";
-    EXPECT_GT(means[2].Light(), means[0].Light() + 20);
-    EXPECT_GT(means[2].Light(), means[1].Light() + 20);
+    const Rgba piece = means[piecedrop::kPieceFrame], settled = means[piecedrop::kSettledFrame];
+    const Rgba marked = means[piecedrop::kMarkedFrame];
+    EXPECT_GT(Distance(piece, settled), 120) << "moving piece and settled blocks differ";
+    EXPECT_GT(marked.Light(), 180) << "a row about to go flashes bright";
+    EXPECT_GT(marked.Light(), piece.Light() + 20);
+    EXPECT_GT(marked.Light(), settled.Light() + 20);
 }
 
 TEST(PiecedropBackground, FramesTheWellAndKeepsTheTextGroundPlain) {
-    const Picture bg = LoadPng(kRoot / "piecedrop/gfx/bg.png");
-    ASSERT_EQ(bg.width, 640);
-    ASSERT_EQ(bg.height, 480);
-    for (int top : {20, 73, 125}) ExpectPlainDark(bg, {400, top, 17 * 8, 16}, "score, level and lines text");
-    ExpectPlainDark(bg, {400, 333, 12 * 8, 16}, "game-over banner");
-    const int well = Mean(bg, {82, 14, 260, 442}).first.Light();
+    using namespace piecedrop;
+    const Picture bg = LoadPng(kRoot / "piecedrop" / kBackgroundPath);
+    ASSERT_EQ(bg.width, kScreenWidth);
+    ASSERT_EQ(bg.height, kScreenHeight);
+    // The longest text: a label and ten digits.
+    const int textWidth = int(std::strlen(kScoreLabel) + 10) * platform::kGlyphWidth;
+    for (int top : {kScoreTextY, kLevelTextY, kLinesTextY})
+        ExpectPlainDark(bg, {kTextX, top, textWidth, platform::kGlyphHeight}, "score, level and lines text");
+    ExpectPlainDark(bg, {kTextX, kBannerY, int(std::strlen(kGameOverBanner)) * platform::kGlyphWidth, platform::kGlyphHeight},
+                    "game-over banner");
+    const int left = WellCellLeft(kFirstPlayColumn), right = WellCellLeft(kLastPlayColumn + 1);
+    const int well = Mean(bg, {left, WellCellTop(kFirstCountedRow), right - left,
+                               WellCellTop(kLastPlayRow) - WellCellTop(kFirstCountedRow)}).first.Light();
     EXPECT_LT(well, 40);
-    EXPECT_LT(Mean(bg, {393, 170, 130, 130}).first.Light(), 40) << "preview box";
-    for (int x : {76, 344}) EXPECT_GT(Mean(bg, {x, 0, 4, 456}).first.Light(), well + 50) << "border at x " << x;
+    const int previewSize = kBoxSize * kStartCellSize;
+    EXPECT_LT(Mean(bg, {kPreviewX, kPreviewY, previewSize, previewSize}).first.Light(), 40) << "preview box";
+    for (int x : {left - 6, right + 2}) EXPECT_GT(Mean(bg, {x, 0, 4, 456}).first.Light(), well + 50) << "border at x " << x;
 }
 
-// The shape file: value at 560 dy + 112 dx + 16 s + 4 r.
-using Cells = std::set<std::pair<int, int>>;
+using BoxCells = std::set<std::pair<int, int>>;
 
-Cells Normalised(const Cells& cells) {
+BoxCells Normalised(const BoxCells& cells) {
     int minX = 99, minY = 99;
     for (auto [x, y] : cells) minX = std::min(minX, x), minY = std::min(minY, y);
-    Cells out;
+    BoxCells out;
     for (auto [x, y] : cells) out.insert({x - minX, y - minY});
     return out;
 }
 
 // Clockwise on screen, where y grows downwards.
-Cells Clockwise(const Cells& cells) {
-    Cells out;
+BoxCells Clockwise(const BoxCells& cells) {
+    BoxCells out;
     for (auto [x, y] : cells) out.insert({-y, x});
     return Normalised(out);
 }
 
-bool Connected(const Cells& cells) {
-    Cells seen = {*cells.begin()};
+bool Connected(const BoxCells& cells) {
+    BoxCells seen = {*cells.begin()};
     std::vector<std::pair<int, int>> todo = {*cells.begin()};
     while (!todo.empty()) {
         auto [x, y] = todo.back();
@@ -365,41 +408,43 @@ bool Connected(const Cells& cells) {
 }
 
 TEST(PiecedropShapes, SevenTetrominoesTurningClockwise) {
-    const std::vector<uint8_t> b = ReadBytes(kRoot / "piecedrop/block/blocks.txt");
-    ASSERT_EQ(b.size(), 2800u);
-    std::array<std::array<Cells, 4>, 7> shapes;
-    for (int dy = 0; dy < 5; ++dy)
-        for (int dx = 0; dx < 5; ++dx)
-            for (int s = 0; s < 7; ++s)
-                for (int r = 0; r < 4; ++r) {
-                    const uint32_t v = Le(b, std::size_t(560 * dy + 112 * dx + 16 * s + 4 * r), 4);
-                    ASSERT_LE(v, 1u) << "cells hold 0 or 1";
-                    if (v == 1) shapes[s][r].insert({dx, dy});
-                }
-    std::set<Cells> distinct;
-    for (int s = 0; s < 7; ++s) {
-        for (int r = 0; r < 4; ++r) {
+    using namespace piecedrop;
+    const std::vector<uint8_t> b = ReadBytes(kRoot / "piecedrop" / kShapeFilePath);
+    ASSERT_EQ(b.size(), 4u * kShapeFileValues);
+    std::array<std::array<BoxCells, kRotationCount>, kShapeCount> shapes;
+    std::size_t at = 0;
+    uint32_t largest = 0;
+    ForEachShapeFileValue([&](int s, int r, int dx, int dy) {
+        const uint32_t v = Le(b, at, 4);
+        at += 4;
+        largest = std::max(largest, v);
+        if (v == kFilledBoxCell) shapes[s][r].insert({dx, dy});
+    });
+    ASSERT_LE(largest, 1u) << "cells hold 0 or 1";
+    std::set<BoxCells> distinct;
+    for (int s = 0; s < kShapeCount; ++s) {
+        for (int r = 0; r < kRotationCount; ++r) {
             SCOPED_TRACE("shape " + std::to_string(s) + " rotation " + std::to_string(r));
             ASSERT_EQ(shapes[s][r].size(), 4u);
             EXPECT_TRUE(Connected(shapes[s][r]));
-            EXPECT_EQ(Normalised(shapes[s][(r + 1) % 4]), Clockwise(shapes[s][r]));
+            EXPECT_EQ(Normalised(shapes[s][(r + 1) % kRotationCount]), Clockwise(shapes[s][r]));
         }
-        const Cells flat = Normalised(shapes[s][0]);
+        const BoxCells flat = Normalised(shapes[s][0]);
         int width = 0, height = 0;
         for (auto [x, y] : flat) width = std::max(width, x + 1), height = std::max(height, y + 1);
         if (width != 2 || height != 2) {
             EXPECT_GT(width, height) << "rotation 0 of shape " << s << " lies flat";
         }
         // All four turns of a shape, in one canonical form, tell the seven shapes apart.
-        Cells canonical = flat;
-        Cells turned = flat;
+        BoxCells canonical = flat;
+        BoxCells turned = flat;
         for (int turn = 1; turn < 4; ++turn) {
             turned = Clockwise(turned);
             canonical = std::min(canonical, turned);
         }
         distinct.insert(canonical);
     }
-    EXPECT_EQ(distinct.size(), 7u) << "seven different shapes";
+    EXPECT_EQ(distinct.size(), std::size_t{kShapeCount}) << "seven different shapes";
 }
 
 } // namespace

@@ -73,6 +73,10 @@ inline constexpr float kScoreTextY = 330.0f;
 inline constexpr float kLevelTextY = 360.0f;
 inline constexpr float kLinesTextY = 390.0f;
 
+// The top-left corner of well cell (x, y) in the window.
+constexpr int WellCellLeft(int x) { return kTileSize * x + kWellDrawX; }
+constexpr int WellCellTop(int y) { return kTileSize * y + kWellDrawY; }
+
 // ---- states, keys, pacing ---------------------------------------------------------------------
 
 // gameState takes only these two values. Playing is 2 and no state is 1: these are the values

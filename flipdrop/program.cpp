@@ -141,15 +141,15 @@ void DrawScreen() {
         for (int x = 0; x < kWellColumns; ++x) {
             if (flashGrid(x, y) > 0) --flashGrid(x, y);
             const int frame = well(x, y) * kFramesPerValue + flashGrid(x, y) / kFlashFramesPerStep;
-            PaintImage(tileStrip, static_cast<float>(kTileSize * x + kWellDrawX),
-                       static_cast<float>(kTileSize * y + kWellDrawY), frame);
+            PaintImage(tileStrip, static_cast<float>(WellCellLeft(x)),
+                       static_cast<float>(WellCellTop(y)), frame);
         }
     }
 
     for (int dy = 0; dy < kBlockSize; ++dy) {
         for (int dx = 0; dx < kBlockSize; ++dx) {
-            PaintImage(tileStrip, static_cast<float>(kTileSize * dx + kWellDrawX + pieceX),
-                       static_cast<float>(kTileSize * dy + kWellDrawY) + pieceY,
+            PaintImage(tileStrip, static_cast<float>(WellCellLeft(dx) + pieceX),
+                       static_cast<float>(WellCellTop(dy)) + pieceY,
                        block(dx, dy) * kFramesPerValue);
         }
     }

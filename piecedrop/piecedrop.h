@@ -97,6 +97,10 @@ inline constexpr const char* kShapeFilePath = "block/blocks.txt";
 inline constexpr int kStartCellSize = 26;
 inline constexpr int kStartWellOriginX = -22;
 inline constexpr int kStartWellOriginY = -90;
+// The top-left corner of well cell (x, y) in the window while those values hold, for the
+// generator and the tests; the game itself draws from the globals.
+constexpr int WellCellLeft(int x) { return kStartWellOriginX + kStartCellSize * x; }
+constexpr int WellCellTop(int y) { return kStartWellOriginY + kStartCellSize * y; }
 inline constexpr int kBlockFrameCount = 3;
 inline constexpr int kPieceFrame = 0;   // moving piece and preview
 inline constexpr int kSettledFrame = 1;

@@ -44,10 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0; // refused with a message: some rotation has no filled cell
     }
     std::size_t n = 0;
-    for (int dy = 0; dy < 5; ++dy)
-        for (int dx = 0; dx < 5; ++dx)
-            for (int s = 0; s < 7; ++s)
-                for (int r = 0; r < 4; ++r, ++n)
-                    if (piecedrop::shapeTable(s, r, dx, dy) != Expected(data, size, n)) std::abort();
+    piecedrop::ForEachShapeFileValue([&](int s, int r, int dx, int dy) {
+        if (piecedrop::shapeTable(s, r, dx, dy) != Expected(data, size, n++)) std::abort();
+    });
     return 0;
 }

@@ -7,6 +7,10 @@ GAME=$1
 GAME_DIR=$(cd "$(dirname "$GAME")" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/../window/lib.sh"
+# The game's layout, from its own header (written into the build tree by layout_facts).
+set -a
+source "$GAME_DIR/../layout.env"
+set +a
 PY=$WINDOW_PYTHON
 C=$WINDOW_CONVERT
 
@@ -37,22 +41,26 @@ data = open(sys.argv[1], "rb").read()[int(sys.argv[2]):]
 print("sound" if any(data) else "silence")' "$SDL_DISKAUDIOFILE" "$1"
 }
 # Well cell (column, row) as drawn: its top-left corner on screen.
-cell_x() { echo $((32 * $1 + 32)); }
-cell_y() { echo $((32 * $1 - 16)); }
+TILE=$FLIPDROP_TILE_SIZE
+cell_x() { echo $((TILE * $1 + FLIPDROP_WELL_DRAW_X)); }
+cell_y() { echo $((TILE * $1 + FLIPDROP_WELL_DRAW_Y)); }
+BLOCK=$((FLIPDROP_BLOCK_SIZE * TILE)) # the block's side in pixels
+MIDDLE_ROW=$((FLIPDROP_SCREEN_HEIGHT / 2))
 
 window_start_display || exit 1
 
 # An opaque point of the overlay picture, on the row through the middle of the window.
-read -r OX OY OCOLOUR < <("$C" "$GAME_DIR/gfx/go.png" -crop 640x1+0+240 +repage txt:- |
+read -r OX OY OCOLOUR < <("$C" "$GAME_DIR/$FLIPDROP_WAIT_OVERLAY" \
+    -crop "${FLIPDROP_SCREEN_WIDTH}x1+0+$MIDDLE_ROW" +repage txt:- |
     "$PY" -c 'import re, sys
 opaque = []
 for line in sys.stdin:
     m = re.match(r"(\d+),0: .*#([0-9A-F]{6})([0-9A-F]{2})?", line)
-    if m and (m.group(3) in (None, "FF")) and m.group(2) != "FF00FF":
+    if m and (m.group(3) in (None, "FF")) and m.group(2) != sys.argv[2]:
         opaque.append((int(m.group(1)), m.group(2)))
 x, colour = opaque[len(opaque) // 2]
-print(x, 240, colour)')
-[ -n "${OCOLOUR:-}" ] || { echo "FAIL - the overlay picture has no opaque pixel on row 240"; exit 1; }
+print(x, sys.argv[1], colour)' "$MIDDLE_ROW" "$FLIPDROP_TRANSPARENT")
+[ -n "${OCOLOUR:-}" ] || { echo "FAIL - the overlay picture has no opaque pixel on row $MIDDLE_ROW"; exit 1; }
 
 window_launch "$GAME" || exit 1
 sleep 0.8
@@ -66,29 +74,33 @@ window_shot "$WINDOW_TMP/started.png"
 expect_ne "S takes the overlay away" "$(window_pixel "$WINDOW_TMP/started.png" "$OX" "$OY")" "$OCOLOUR"
 sleep 1.5 # the slide takes 32 frames of about 33 ms
 window_shot "$WINDOW_TMP/slid.png"
-START_BOX="$(cell_x 5) $(cell_y 1) 64 64"
+COLUMN=$FLIPDROP_FALL_COLUMN
+COLUMNS="$COLUMN-$((COLUMN + FLIPDROP_BLOCK_SIZE - 1))"
+START_BOX="$(cell_x "$COLUMN") $(cell_y "$FLIPDROP_FALL_ROW") $BLOCK $BLOCK"
 changed=$(region_diff "$WINDOW_TMP/started.png" "$WINDOW_TMP/slid.png" $START_BOX)
-[ "$changed" -gt 500 ] && pass "the block slides in over columns 5-6 ($changed pixels)" \
-    || fail "the block did not arrive at columns 5-6 ($changed pixels changed)"
+[ "$changed" -gt 500 ] && pass "the block slides in over columns $COLUMNS ($changed pixels)" \
+    || fail "the block did not arrive at columns $COLUMNS ($changed pixels changed)"
 sleep 0.5
 window_shot "$WINDOW_TMP/falling.png"
 changed=$(region_diff "$WINDOW_TMP/slid.png" "$WINDOW_TMP/falling.png" $START_BOX)
 [ "$changed" -gt 0 ] && pass "the block falls ($changed pixels)" || fail "the block does not move down"
 
 # Right held moves it two columns to the right, Left held brings it back.
-RIGHT_BOX="$(cell_x 7) $(cell_y 1) 64 96"
+RIGHT=$((COLUMN + FLIPDROP_MOVE_COLUMNS))
+RIGHT_COLUMNS="$RIGHT-$((RIGHT + FLIPDROP_BLOCK_SIZE - 1))"
+RIGHT_BOX="$(cell_x "$RIGHT") $(cell_y "$FLIPDROP_FALL_ROW") $BLOCK $((BLOCK + TILE))"
 window_hold Right 0.25
 sleep 0.8 # a glide of 16 frames
 window_shot "$WINDOW_TMP/right.png"
 changed=$(region_diff "$WINDOW_TMP/falling.png" "$WINDOW_TMP/right.png" $RIGHT_BOX)
-[ "$changed" -gt 500 ] && pass "Right moves the block to columns 7-8 ($changed pixels)" \
-    || fail "Right did not move the block ($changed pixels changed in columns 7-8)"
+[ "$changed" -gt 500 ] && pass "Right moves the block to columns $RIGHT_COLUMNS ($changed pixels)" \
+    || fail "Right did not move the block ($changed pixels changed in columns $RIGHT_COLUMNS)"
 window_hold Left 0.25
 sleep 0.8
 window_shot "$WINDOW_TMP/left.png"
 changed=$(region_diff "$WINDOW_TMP/right.png" "$WINDOW_TMP/left.png" $RIGHT_BOX)
 [ "$changed" -gt 500 ] && pass "Left moves it back ($changed pixels)" \
-    || fail "Left did not move the block ($changed pixels changed in columns 7-8)"
+    || fail "Left did not move the block ($changed pixels changed in columns $RIGHT_COLUMNS)"
 
 # Up turns the block and plays the place sound; nothing else sounds while it falls slowly.
 sleep 0.5
@@ -101,15 +113,16 @@ sleep 0.4
 window_shot "$WINDOW_TMP/turned.png"
 expect_eq "Up plays the place sound on the audio output" "$(audio_sounds_from "$turn_from")" "sound"
 
-# Down drops it fast onto the floor, where it lands in rows 12-13.
-FLOOR_BOX="$(cell_x 5) $(cell_y 12) 64 64"
+# Down drops it fast onto the floor, where it lands in the lowest rows.
+LOW=$FLIPDROP_LOWEST_LANDING_ROW
+FLOOR_BOX="$(cell_x "$COLUMN") $(cell_y "$LOW") $BLOCK $BLOCK"
 window_key Down
 sleep 2.5 # about 43 frames down at 8.3 pixels a frame
 window_shot "$WINDOW_TMP/landed.png"
 changed=$(region_diff "$WINDOW_TMP/turned.png" "$WINDOW_TMP/landed.png" $FLOOR_BOX)
-[ "$changed" -gt 500 ] && pass "Down drops the block to rows 12-13 ($changed pixels)" \
+[ "$changed" -gt 500 ] && pass "Down drops the block to rows $LOW-$((LOW + FLIPDROP_BLOCK_SIZE - 1)) ($changed pixels)" \
     || fail "the block did not land on the floor ($changed pixels changed)"
-SCORE_BOX="560 330 80 32" # the score, drawn at scale 2
+SCORE_BOX="$FLIPDROP_TEXT_X $FLIPDROP_SCORE_TEXT_Y $((FLIPDROP_SCREEN_WIDTH - FLIPDROP_TEXT_X)) $FLIPDROP_TEXT_HEIGHT"
 changed=$(region_diff "$WINDOW_TMP/turned.png" "$WINDOW_TMP/landed.png" $SCORE_BOX)
 [ "$changed" -gt 0 ] && pass "the landing adds to the score ($changed pixels)" \
     || fail "the score did not change"

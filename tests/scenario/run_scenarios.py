@@ -15,10 +15,19 @@ def i32(*values):
 
 
 def shapes(cells):
-    """A 2800-byte shape file from {(shape, rotation, dx, dy): value}."""
-    values = [0] * 700
+    """A whole shape file from {(shape, rotation, dx, dy): value}, laid out as the game reads it.
+    The layout comes from the build's layout.env (DROP_LAYOUT names it; by default the one in
+    the build tree that holds the replay tool)."""
+    path = os.environ.get("DROP_LAYOUT") or os.path.join(
+        os.path.dirname(os.path.dirname(os.path.abspath(sys.argv[1]))), "layout.env")
+    with open(path, encoding="utf-8") as f:
+        facts = dict(line.strip().split("=", 1) for line in f if "=" in line)
+    def fact(name):
+        return int(facts["PIECEDROP_SHAPE_FILE_" + name])
+    values = [0] * fact("VALUES")
     for (s, r, dx, dy), value in cells.items():
-        values[((dy * 5 + dx) * 7 + s) * 4 + r] = value
+        values[s * fact("STRIDE_SHAPE") + r * fact("STRIDE_ROTATION") + dx * fact("STRIDE_DX")
+               + dy * fact("STRIDE_DY")] = value
     return i32(*values)
 
 

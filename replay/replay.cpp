@@ -1,6 +1,7 @@
 // The replay tools' frame: the script reader, the options, set and dump of a game's globals.
 #include "replay/replay.h"
 
+#include "platform/common/platform_internal.h"
 #include "platform/scripted/scripted.h"
 
 #include <cerrno>
@@ -242,7 +243,7 @@ int Run(int argc, char** argv, const Game& game) {
     }
     if (directory.empty()) {
         // The game's own build folder, beside the replay tool's.
-        const std::filesystem::path tools = std::filesystem::canonical("/proc/self/exe").parent_path();
+        const std::filesystem::path tools = platform::ExecutableDirectory(argv[0]);
         directory = (tools.parent_path() / game.name).string();
     } else {
         directory = std::filesystem::absolute(directory).string();

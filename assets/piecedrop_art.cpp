@@ -1,11 +1,13 @@
 // piecedrop's files: the block cells, the background, and the shape file with its seven shapes.
 #include "assets/assets.h"
 #include "piecedrop/piecedrop.h"
+#include "platform/font/glyphs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
 namespace assets {
 
@@ -191,13 +193,18 @@ void Keys(Canvas& c, const Font& font) {
         const char* key;
         const char* action;
     };
-    constexpr Key kKeys[] = {{"Left/Right", "move"},      {"Up/Down", "turn"},
-                             {"Space", "fall faster"},    {"Keypad +", "level up"},
-                             {"Enter", "new game"},       {"Esc", "quit"}};
-    constexpr int kTop = 372, kKeyRight = 496, kActionLeft = 508, kLineStep = 16;
-    Panel(c, kPanelLeft, kTop, kPanelRight - kPanelLeft, 102);
-    for (int i = 0; i < 6; ++i) {
-        const int y = kTop + 3 + i * kLineStep;
+    // Enter acts only once the game is over (a press made earlier waits for that moment), so its
+    // action runs on to a second line.
+    constexpr Key kKeys[] = {{"Left/Right", "move"},   {"Up/Down", "turn"},
+                             {"Space", "fall faster"}, {"Keypad +", "level up"},
+                             {"Enter", "new game"},    {"", "after game over"},
+                             {"Esc", "quit"}};
+    constexpr int kLines = int(std::size(kKeys));
+    constexpr int kTop = 372, kKeyRight = 496, kActionLeft = 508, kLineStep = 14, kMargin = 3;
+    Panel(c, kPanelLeft, kTop, kPanelRight - kPanelLeft,
+          2 * kMargin + (kLines - 1) * kLineStep + platform::kGlyphHeight);
+    for (int i = 0; i < kLines; ++i) {
+        const int y = kTop + kMargin + i * kLineStep;
         font.DrawShadowed(c, kKeys[i].key, kKeyRight - font.Width(kKeys[i].key, 1), y, 1, kGold, kShadow);
         font.DrawShadowed(c, kKeys[i].action, kActionLeft, y, 1, kWhite, kShadow);
     }

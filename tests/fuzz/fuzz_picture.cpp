@@ -1,4 +1,5 @@
 // Fuzz target: a picture file's bytes through the loader the games use (decode, mask, cut).
+#include "piecedrop/piecedrop.h"
 #include "platform/common/platform_internal.h"
 
 #include <cstdint>
@@ -11,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         __builtin_trap();
     platform::MaskTransparentColour(picture);
     std::vector<platform::CellRect> cells;
-    if (platform::CutCells(picture, "fuzz", 26, 26, 0, 3, cells)) {
+    // Cut as piecedrop cuts its block picture.
+    constexpr int kCell = piecedrop::kStartCellSize;
+    if (platform::CutCells(picture, "fuzz", kCell, kCell, 0, piecedrop::kBlockFrameCount, cells)) {
         for (const auto& cell : cells)
             if (cell.x + cell.width > picture.width || cell.y + cell.height > picture.height)
                 __builtin_trap();

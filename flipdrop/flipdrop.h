@@ -127,7 +127,7 @@ inline constexpr int kThreeRowPoints = 300;
 inline constexpr int kFourRowPoints = 1200;
 inline constexpr int kCellsPerRow = kFieldRight - kFieldLeft + 1;
 
-// ---- the globals (defined in program.cpp) -------------------------------------------------------
+// ---- the globals (defined in program.cpp) ---------------------------------------------------
 
 extern int32_t gameState;
 extern int32_t piecePhase;

@@ -91,9 +91,9 @@ inline constexpr const char* kBlockPicturePath = "gfx/block.bmp";
 inline constexpr const char* kBackgroundPath = "gfx/bg.png";
 inline constexpr const char* kShapeFilePath = "block/blocks.txt";
 
-// The cell pitch and the well's origin in the window: the start values of cellSize,
-// wellOriginX and wellOriginY, which the game draws and loads by and never changes. A block
-// picture's cells are one pitch square.
+// The cell pitch and the well's origin in the window, the start values of cellSize,
+// wellOriginX and wellOriginY. The game draws (and cuts its block picture) by those globals,
+// which never change; a block picture's cells are one pitch square.
 inline constexpr int kStartCellSize = 26;
 inline constexpr int kStartWellOriginX = -22;
 inline constexpr int kStartWellOriginY = -90;

@@ -66,9 +66,10 @@ enum class TElementType { Int32 };
 // not return.
 int RunProgram(int argc, char** argv, int (*entry)());
 
-// Initialisers, each once-guarded: a second call does nothing. Every operation sets up what it
-// needs by itself, so these only fix the order. InitialiseDrawing ends the program with one line
-// and status 1 when there is no display; InitialiseAudio without a usable device warns once and
+// Initialisers, each once-guarded: a second call does nothing. The runtime and drawing operations
+// set up what they need by themselves (OpenScreen the display), so for them these calls only fix
+// the order; sounds want InitialiseAudio first. InitialiseDrawing ends the program with one line
+// and status 1 when there is no display; InitialiseAudio without a usable device warns once, and
 // every sound then plays silently.
 void InitialiseRuntime();
 void InitialiseBmpLoader();
@@ -86,7 +87,8 @@ void SleepFor(int ms);
 // Shuts the platform down and ends the process with status 0.
 [[noreturn]] void QuitProgram();
 
-// Start-up failures: one line on stderr, "PROGRAM: message", then exit status 1.
+// Start-up failures: one line on stderr, "PROGRAM: message" (PROGRAM is argv[0]'s file name),
+// then the platform shuts down and the process ends with status 1.
 [[noreturn]] void ExitWithError(const String& message);
 // One line on stderr, "PROGRAM: warning: message"; the program goes on.
 void Warn(const String& message);
@@ -192,7 +194,7 @@ TChannel PlayOnFreeChannel(const TSound& sound, const TChannel& channel);
 // not a regular file.
 TStream OpenForReading(const String& path);
 // The next four bytes, little-endian; past the end of the file the missing bytes read as 0. A
-// null stream, or one whose read has failed, gives 0.
+// null stream gives 0, and so does every read after one that failed.
 int ReadInt32(const TStream& stream);
 // 1 when a read failed for a reason other than the end of the file (see LoadError); 0 for null.
 int ReadFailed(const TStream& stream);

@@ -3,10 +3,8 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <cstring>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace platform {
 
@@ -119,20 +117,15 @@ bool DecodeBmp(const std::string& name, const uint8_t* data, std::size_t size, P
 void SetLoadError(const std::string& message) { loadError = message; }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        SetLoadError(path + ": " + std::strerror(errno));
-        return false;
-    }
-    struct stat info {};
-    bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-    if (!ok) {
-        SetLoadError(path + ": not a regular file");
-    } else if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
+    long long length = 0;
+    std::FILE* file = OpenRegularFile(path, length);
+    if (!file) return false;
+    bool ok = true;
+    if (static_cast<uint64_t>(length) > kMaxFileBytes) {
         SetLoadError(path + ": file too large");
         ok = false;
     } else {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
+        bytes.resize(static_cast<std::size_t>(length));
         if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
             SetLoadError(path + ": cannot be read");
             ok = false;

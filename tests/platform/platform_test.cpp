@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -513,6 +514,70 @@ TEST_F(Files, WaveConvertedOnceToTheDeviceFormat) {
     EXPECT_FALSE(SoundFromFile((dir / "none.wav").string(), 0));
     EXPECT_NE(LoadError().find("none.wav"), std::string::npos);
     EXPECT_FALSE(PlayOnFreeChannel(nullptr, nullptr)) << "a null sound plays nothing";
+}
+
+std::vector<int16_t> AsSamples(const std::vector<uint8_t>& bytes) {
+    std::vector<int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+}
+
+TEST_F(Files, WavesAsStored) {
+    const std::vector<int16_t> stereo = {100, -100, 2000, -2000, 32767, -32768, 0, 7};
+    std::vector<uint8_t> tagged = Wave(44100, 2, stereo);
+    const std::string tag = "TAG" + std::string(125, 'x'); // ID3v1, after the RIFF chunk
+    tagged.insert(tagged.end(), tag.begin(), tag.end());
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<int16_t> samples; // in the device's format
+        int near = 0; // resampling rings and fades at the ends: how far a sample may be off
+    };
+    const std::vector<Case> cases = {
+        {"already in the device's format: as it is", Wave(44100, 2, stereo), stereo},
+        {"an ID3v1 tag after the RIFF chunk is not read", tagged, stereo},
+        {"an empty data chunk: an empty sound", Wave(44100, 2, {}), {}},
+        {"an empty data chunk in another format", Wave(22050, 1, {}), {}},
+        {"mono at half the rate: twice as many frames, on both sides",
+         Wave(22050, 1, std::vector<int16_t>(64, -1234)), std::vector<int16_t>(256, -1234), 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = Write("sound.wav", c.bytes);
+        std::vector<uint8_t> samples = {1, 2, 3};
+        if (!platform::DecodeWave(path, platform::DefaultAudioFormat(), samples)) {
+            ADD_FAILURE() << "refused: " << LoadError();
+            continue;
+        }
+        const std::vector<int16_t> got = AsSamples(samples);
+        if (c.near == 0) {
+            EXPECT_EQ(got, c.samples);
+        } else {
+            EXPECT_NEAR(static_cast<double>(got.size()), static_cast<double>(c.samples.size()), 8.0);
+            for (std::size_t i = 8; i + 8 < std::min(got.size(), c.samples.size()); ++i)
+                ASSERT_NEAR(got[i], c.samples[i], c.near) << "sample " << i;
+        }
+        EXPECT_TRUE(SoundFromFile(path, 0)) << "no warning, the sound plays";
+    }
+}
+
+TEST_F(Files, DamagedWavesRefused) {
+    // The RIFF chunk ends in the middle of its data chunk; the rest of the file is beyond it.
+    auto overhanging = Wave(44100, 2, std::vector<int16_t>(64, 5));
+    overhanging[4] = 36 + 100;
+    std::ifstream kept(std::string(WAVE_REGRESSIONS) + "/data-chunk-past-the-end.wav", std::ios::binary);
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
+        {"overhanging.wav", overhanging},
+        {"data-chunk-past-the-end.wav", {std::istreambuf_iterator<char>(kept), {}}},
+    };
+    for (const auto& [name, bytes] : cases) {
+        ASSERT_GT(bytes.size(), 44u) << name;
+        std::vector<uint8_t> samples;
+        EXPECT_FALSE(platform::DecodeWave(Write(name, bytes), platform::DefaultAudioFormat(), samples))
+            << name << " gave " << samples.size() << " bytes";
+        EXPECT_NE(LoadError().find(name + ": damaged WAV (a chunk runs past the end of"),
+                  std::string::npos) << LoadError();
+    }
 }
 
 // ---- runtime -------------------------------------------------------------------------------

@@ -308,6 +308,20 @@ TEST_F(Files, MaskingOnlyWithoutAlpha) {
     SetTransparentColour(0, 0, 0);
 }
 
+// 0 when masking with the colour as it is keys out black and keeps magenta.
+int BlackIsKeyedOut() {
+    platform::Picture picture{2, 1, false, {0, 0, 0, 255, 255, 0, 255, 255}};
+    platform::MaskTransparentColour(picture);
+    return PixelAt(picture, 0, 0)[3] == 0 && PixelAt(picture, 1, 0)[3] == 255 ? 0 : 1;
+}
+
+// Other tests set colours of their own: this one looks in a process of its own, where nothing
+// has called SetTransparentColour yet.
+TEST(Pictures, TransparentColourIsBlackUntilSet) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child starts the program afresh
+    EXPECT_EXIT(std::exit(BlackIsKeyedOut()), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Files, BmpLoadsThroughTheSameCutting) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 78, 26, 24, SDL_PIXELFORMAT_RGB24);
     ASSERT_TRUE(surface);

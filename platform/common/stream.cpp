@@ -25,7 +25,8 @@ std::FILE* OpenRegularFile(const std::string& path, long long& length) {
         return nullptr;
     }
     // A regular file never waits, but its reads should not see the flag either.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::FILE* file = fdopen(fd, "rb");
     if (!file) {
         const int error = errno;

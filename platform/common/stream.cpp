@@ -1,5 +1,5 @@
-// Streams for reading files: 32-bit little-endian integers, with the end-of-file rules the shape
-// file relies on.
+// Opening the files the games read, and streams over them: 32-bit little-endian integers, with
+// the end-of-file rules the shape file relies on.
 #include "platform/common/platform_internal.h"
 
 #include <cerrno>

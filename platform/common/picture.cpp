@@ -3,18 +3,18 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <cstring>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace platform {
 
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 64u << 20;
-constexpr int kMaxPictureSide = 16384;
-constexpr int64_t kMaxPicturePixels = 32ll << 20;
+constexpr std::size_t kBmpInfoAt = 14; // the info header, after the file header
+// A 640x480 game needs nothing near these; beyond them a small file could ask for gigabytes.
+constexpr int kMaxPictureSide = 4096;
+constexpr int64_t kMaxPicturePixels = 8ll << 20;
 
 std::string loadError;
 uint8_t transparentRed = 0, transparentGreen = 0, transparentBlue = 0;
@@ -41,6 +41,9 @@ bool DecodePng(const std::string& name, const uint8_t* data, std::size_t size, P
         SetLoadError(name + ": damaged PNG (" + image.message + ")");
         return false;
     }
+    // 16-bit samples with no gamma information are sRGB, as every viewer shows them; libpng
+    // would take them as linear light and brighten them.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     if (!SizeAcceptable(name, image.width, image.height)) {
         png_image_free(&image);
         return false;
@@ -66,20 +69,34 @@ int64_t LittleEndian(const uint8_t* at, int bytes) {
 
 // SDL allocates the surface a BMP header asks for before it reads a pixel: check the size first.
 bool BmpHeaderAcceptable(const std::string& name, const uint8_t* data, std::size_t size) {
-    constexpr std::size_t kInfoAt = 14;
-    if (size < kInfoAt + 4) {
+    if (size < kBmpInfoAt + 4) {
         SetLoadError(name + ": damaged BMP (header cut short)");
         return false;
     }
-    const int64_t headerSize = LittleEndian(data + kInfoAt, 4);
+    const int64_t headerSize = LittleEndian(data + kBmpInfoAt, 4);
     const bool core = headerSize == 12; // the old 16-bit header
-    if (size < kInfoAt + (core ? 12 : 12 + 4)) {
+    if (size < kBmpInfoAt + (core ? 12 : 12 + 4)) {
         SetLoadError(name + ": damaged BMP (header cut short)");
         return false;
     }
-    const int64_t width = LittleEndian(data + kInfoAt + 4, core ? 2 : 4);
-    const int64_t height = LittleEndian(data + kInfoAt + (core ? 6 : 8), core ? 2 : 4);
+    const int64_t width = LittleEndian(data + kBmpInfoAt + 4, core ? 2 : 4);
+    const int64_t height = LittleEndian(data + kBmpInfoAt + (core ? 6 : 8), core ? 2 : 4);
     return SizeAcceptable(name, width < 0 ? -width : width, height < 0 ? -height : height);
+}
+
+// Whether the header declares an alpha channel: bit fields with a non-zero alpha mask, in a
+// header long enough to hold one. SDL gives every 32-bit BI_RGB picture an alpha mask (its
+// fourth bytes are padding there), so its Amask alone cannot say.
+bool BmpDeclaresAlpha(const uint8_t* data, std::size_t size) {
+    constexpr std::size_t kCompressionAt = kBmpInfoAt + 16;
+    constexpr std::size_t kAlphaMaskAt = kBmpInfoAt + 52;
+    constexpr int64_t kBitFields = 3, kAlphaBitFields = 6;
+    constexpr int64_t kShortestHeaderWithAlphaMask = 56;
+    if (size < kAlphaMaskAt + 4) return false;
+    const int64_t compression = LittleEndian(data + kCompressionAt, 4);
+    return LittleEndian(data + kBmpInfoAt, 4) >= kShortestHeaderWithAlphaMask &&
+           (compression == kBitFields || compression == kAlphaBitFields) &&
+           LittleEndian(data + kAlphaMaskAt, 4) != 0;
 }
 
 bool DecodeBmp(const std::string& name, const uint8_t* data, std::size_t size, Picture& out) {
@@ -95,7 +112,7 @@ bool DecodeBmp(const std::string& name, const uint8_t* data, std::size_t size, P
         return false;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    out.hasAlpha = loaded->format->Amask != 0;
+    out.hasAlpha = loaded->format->Amask != 0 && BmpDeclaresAlpha(data, size);
     SDL_FreeSurface(loaded);
     if (!rgba) {
         SetLoadError(name + ": BMP could not be converted (" + SDL_GetError() + ")");
@@ -111,6 +128,8 @@ bool DecodeBmp(const std::string& name, const uint8_t* data, std::size_t size, P
                     static_cast<std::size_t>(out.width) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
+    if (!out.hasAlpha)
+        for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255; // padding bytes
     return true;
 }
 
@@ -119,20 +138,15 @@ bool DecodeBmp(const std::string& name, const uint8_t* data, std::size_t size, P
 void SetLoadError(const std::string& message) { loadError = message; }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        SetLoadError(path + ": " + std::strerror(errno));
-        return false;
-    }
-    struct stat info {};
-    bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-    if (!ok) {
-        SetLoadError(path + ": not a regular file");
-    } else if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
+    long long length = 0;
+    std::FILE* file = OpenRegularFile(path, length);
+    if (!file) return false;
+    bool ok = true;
+    if (static_cast<uint64_t>(length) > kMaxFileBytes) {
         SetLoadError(path + ": file too large");
         ok = false;
     } else {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
+        bytes.resize(static_cast<std::size_t>(length));
         if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
             SetLoadError(path + ": cannot be read");
             ok = false;

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,15 @@ void SetProgramName(const std::string& name);
 const std::string& ProgramName();
 // The folder that holds the running executable.
 std::string ExecutableDirectory(const char* argv0);
+
+// ---- files ---------------------------------------------------------------------------------
+
+void SetLoadError(const std::string& message);
+// Opens path for reading if it is a regular file (a FIFO or a folder in its place is refused at
+// once, without waiting), and gives its length; nullptr with LoadError set naming path.
+std::FILE* OpenRegularFile(const std::string& path, long long& length);
+// A whole regular file; false with LoadError set.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 // ---- pictures --------------------------------------------------------------------------------
 
@@ -45,9 +55,6 @@ struct DecodedImage {
 
 inline constexpr int kImageMaskFlag = 0x1;
 
-void SetLoadError(const std::string& message);
-// A whole regular file; false with LoadError set.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 // PNG (libpng) or BMP (SDL), chosen by the file's signature; false with LoadError set.
 bool DecodePicture(const std::string& path, Picture& out);
 bool DecodePictureBytes(const std::string& name, const uint8_t* data, std::size_t size,
@@ -71,11 +78,6 @@ bool DecodeWave(const std::string& path, const SDL_AudioSpec& format,
                 std::vector<uint8_t>& samples);
 bool DecodeWaveBytes(const std::string& name, const uint8_t* data, std::size_t size,
                      const SDL_AudioSpec& format, std::vector<uint8_t>& samples);
-
-struct SoundSamples {
-    std::string path;
-    std::vector<uint8_t> samples; // in the device's format
-};
 
 // ---- keys ------------------------------------------------------------------------------------
 

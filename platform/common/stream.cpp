@@ -1,11 +1,44 @@
-// Streams for reading files: 32-bit little-endian integers, with the end-of-file rules the shape
-// file relies on.
+// Opening the files the games read, and streams over them: 32-bit little-endian integers, with
+// the end-of-file rules the shape file relies on.
 #include "platform/common/platform_internal.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::FILE* OpenRegularFile(const std::string& path, long long& length) {
+    // Without O_NONBLOCK a FIFO in the file's place would block in open() until a writer came.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        SetLoadError(path + ": " + std::strerror(errno));
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        SetLoadError(path + ": not a regular file");
+        return nullptr;
+    }
+    // A regular file never waits, but its reads should not see the flag either.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        const int error = errno;
+        close(fd);
+        SetLoadError(path + ": " + std::strerror(error));
+        return nullptr;
+    }
+    length = static_cast<long long>(info.st_size);
+    return file;
+}
+
+} // namespace platform
 
 struct StreamData {
     std::string path;
@@ -20,21 +53,13 @@ struct StreamData {
 };
 
 TStream OpenForReading(const String& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        platform::SetLoadError(path + ": " + std::strerror(errno));
-        return nullptr;
-    }
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
-        platform::SetLoadError(path + ": not a regular file");
-        return nullptr;
-    }
+    long long length = 0;
+    std::FILE* file = platform::OpenRegularFile(path, length);
+    if (!file) return nullptr;
     auto stream = std::make_shared<StreamData>();
     stream->path = path;
     stream->file = file;
-    stream->length = static_cast<long long>(info.st_size);
+    stream->length = length;
     return stream;
 }
 

@@ -1,6 +1,7 @@
 // WAV decoding through SDL, converted once to the format the mixer plays.
 #include "platform/common/platform_internal.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -14,16 +15,21 @@ uint32_t Little32(const uint8_t* at) {
 }
 
 // SDL sets aside the memory a chunk's header claims before it reads a byte of it: a chunk
-// that runs past the end of the file is refused first.
-bool ChunksFitTheFile(const std::string& name, const uint8_t* data, std::size_t size) {
+// that runs past the end of the file is refused first. The walk ends with the RIFF chunk, as
+// the sound does: what follows it (an ID3v1 tag, say) is not read. Gives that end.
+bool ChunksFitTheRiffChunk(const std::string& name, const uint8_t* data, std::size_t size,
+                           std::size_t& riffEnd) {
     if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
         SetLoadError(name + ": not a WAV sound (no RIFF WAVE header)");
         return false;
     }
-    for (std::size_t at = 12; at + 8 <= size;) {
+    riffEnd = static_cast<std::size_t>(std::min<uint64_t>(8 + uint64_t{Little32(data + 4)}, size));
+    for (std::size_t at = 12; at + 8 <= riffEnd;) {
         const uint64_t length = Little32(data + at + 4);
-        if (at + 8 + length > size) {
-            SetLoadError(name + ": damaged WAV (a chunk runs past the end of the file)");
+        if (at + 8 + length > riffEnd) {
+            SetLoadError(name + (riffEnd == size
+                                     ? ": damaged WAV (a chunk runs past the end of the file)"
+                                     : ": damaged WAV (a chunk runs past the end of the RIFF chunk)"));
             return false;
         }
         at += 8 + static_cast<std::size_t>(length) + (length & 1);
@@ -49,10 +55,11 @@ bool DecodeWaveBytes(const std::string& name, const uint8_t* data, std::size_t s
         SetLoadError(name + ": empty file");
         return false;
     }
-    if (!ChunksFitTheFile(name, data, size)) return false;
+    std::size_t riffEnd = 0;
+    if (!ChunksFitTheRiffChunk(name, data, size, riffEnd)) return false;
     // A damaged or cut file is refused, not played as noise.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
-    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(riffEnd));
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
@@ -67,13 +74,17 @@ bool DecodeWaveBytes(const std::string& name, const uint8_t* data, std::size_t s
         SetLoadError(name + ": sound too long");
         return false;
     }
+    if (length == 0) { // nothing to convert: a sound that plays nothing
+        SDL_FreeWAV(buffer);
+        return true;
+    }
     SDL_AudioCVT cvt;
     bool ok = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format.format,
                                 format.channels, format.freq) >= 0;
     if (ok) {
         cvt.len = static_cast<int>(length);
         std::vector<uint8_t> work(static_cast<std::size_t>(cvt.len) * static_cast<std::size_t>(cvt.len_mult));
-        if (length > 0) std::memcpy(work.data(), buffer, length);
+        std::memcpy(work.data(), buffer, length);
         cvt.buf = work.data();
         ok = !cvt.needed || SDL_ConvertAudio(&cvt) == 0;
         if (ok) {

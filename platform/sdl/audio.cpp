@@ -36,6 +36,25 @@ void MixPlayingChannels(void*, Uint8* stream, int length) {
     });
 }
 
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// libasound writes its own lines to stderr when there is no sound card, before SDL gives up
+// and we warn once. SDL loads the library at run time, so it is loaded the same way here (no
+// link, nothing where it is not installed), and kept loaded: SDL's later load is this same
+// library, with the quiet handler in place.
+void QuietAlsaMessages() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* alsa = SDL_LoadObject("libasound.so.2");
+    if (!alsa) {
+        SDL_ClearError();
+        return;
+    }
+    auto setHandler = reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(IgnoreAlsaMessage);
+    SDL_ClearError();
+}
+
 } // namespace
 
 namespace sdl {
@@ -53,6 +72,7 @@ void InitialiseAudio() {
     if (audioReady) return;
     audioReady = true;
     sdl::RequireRuntime();
+    QuietAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Warn(std::string("no audio (") + SDL_GetError() + "); playing silently");
         return;
@@ -82,7 +102,7 @@ TChannel PlayOnFreeChannel(const TSound& sound, const TChannel& channel) {
     // Every play starts a channel of its own; a channel handed in is not reused.
     (void)channel;
     if (!sound) return nullptr;
-    if (sdl::audioDevice) {
+    if (sdl::audioDevice && !sound->samples.empty()) {
         SDL_LockAudioDevice(sdl::audioDevice);
         playing.push_back({sound, 0});
         SDL_UnlockAudioDevice(sdl::audioDevice);

@@ -6,7 +6,6 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-30}
 build=$top/build-fuzz
-assets=$top/build # the normal build made the assets
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DDROP_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -306,6 +308,20 @@ TEST_F(Files, MaskingOnlyWithoutAlpha) {
     SetTransparentColour(0, 0, 0);
 }
 
+// 0 when masking with the colour as it is keys out black and keeps magenta.
+int BlackIsKeyedOut() {
+    platform::Picture picture{2, 1, false, {0, 0, 0, 255, 255, 0, 255, 255}};
+    platform::MaskTransparentColour(picture);
+    return PixelAt(picture, 0, 0)[3] == 0 && PixelAt(picture, 1, 0)[3] == 255 ? 0 : 1;
+}
+
+// Other tests set colours of their own: this one looks in a process of its own, where nothing
+// has called SetTransparentColour yet.
+TEST(Pictures, TransparentColourIsBlackUntilSet) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child starts the program afresh
+    EXPECT_EXIT(std::exit(BlackIsKeyedOut()), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Files, BmpLoadsThroughTheSameCutting) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 78, 26, 24, SDL_PIXELFORMAT_RGB24);
     ASSERT_TRUE(surface);
@@ -320,6 +336,128 @@ TEST_F(Files, BmpLoadsThroughTheSameCutting) {
     EXPECT_EQ((PixelAt(image.picture, image.cells[1].x + 5, 5)), (std::array<uint8_t, 4>{10, 200, 30, 255}));
     EXPECT_EQ(PixelAt(image.picture, image.cells[1].x, 0)[3], 0) << "black is transparent";
     EXPECT_FALSE(TileStripFromFile(path, 26, 26, 0, 4, -1));
+}
+
+void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void PutBig(std::vector<uint8_t>& out, uint32_t value) {
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A 32-bit BMP of two pixels, black then magenta, every fourth byte set to fourth. A header of
+// 40 bytes with bit fields is followed by its three masks; a longer one holds four.
+std::vector<uint8_t> Bmp32(uint32_t headerSize, uint32_t compression, uint32_t alphaMask,
+                           uint8_t fourth) {
+    std::vector<uint8_t> info;
+    PutLittle(info, headerSize, 4);
+    PutLittle(info, 2, 4);  // width
+    PutLittle(info, 1, 4);  // height
+    PutLittle(info, 1, 2);  // planes
+    PutLittle(info, 32, 2); // bits a pixel
+    PutLittle(info, compression, 4);
+    PutLittle(info, 8, 4); // pixel bytes
+    for (int i = 0; i < 4; ++i) PutLittle(info, 0, 4);
+    if (headerSize > 40 || compression == 3)
+        for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu}) PutLittle(info, mask, 4);
+    if (headerSize > 40) PutLittle(info, alphaMask, 4);
+    info.resize(std::max<std::size_t>(info.size(), headerSize), 0);
+    const std::vector<uint8_t> pixels = {0, 0, 0, fourth, 255, 0, 255, fourth}; // B G R x
+    std::vector<uint8_t> out = {'B', 'M'};
+    const auto offset = static_cast<uint32_t>(14 + info.size());
+    PutLittle(out, offset + 8, 4);
+    PutLittle(out, 0, 4);
+    PutLittle(out, offset, 4);
+    out.insert(out.end(), info.begin(), info.end());
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
+TEST_F(Files, BmpAlphaOnlyWhereTheHeaderDeclaresIt) {
+    constexpr uint32_t kRgb = 0, kBitFields = 3, kAlpha = 0xFF000000u;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool hasAlpha;
+        int alphaBlack, alphaMagenta; // with black as the transparent colour
+    };
+    const std::vector<Case> cases = {
+        {"plain, padding 0", Bmp32(40, kRgb, 0, 0), false, 0, 255},
+        {"plain, padding 255", Bmp32(40, kRgb, 0, 255), false, 0, 255},
+        {"plain, stray padding", Bmp32(40, kRgb, 0, 128), false, 0, 255},
+        {"long header, plain", Bmp32(108, kRgb, kAlpha, 0), false, 0, 255},
+        {"bit fields, three masks", Bmp32(40, kBitFields, 0, 128), false, 0, 255},
+        {"long header, no alpha mask", Bmp32(108, kBitFields, 0, 128), false, 0, 255},
+        {"long header, alpha mask", Bmp32(108, kBitFields, kAlpha, 128), true, 128, 128},
+        {"longest header, alpha all 0", Bmp32(124, kBitFields, kAlpha, 0), true, 0, 0},
+    };
+    SetTransparentColour(0, 0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::DecodedImage image;
+        ASSERT_TRUE(platform::LoadImageCells(Write("alpha.bmp", c.bytes), 0, 0, 0, 1, -1, image))
+            << LoadError();
+        EXPECT_EQ(image.picture.hasAlpha, c.hasAlpha);
+        EXPECT_EQ(PixelAt(image.picture, 0, 0), (std::array<uint8_t, 4>{0, 0, 0, static_cast<uint8_t>(c.alphaBlack)}));
+        EXPECT_EQ(PixelAt(image.picture, 1, 0), (std::array<uint8_t, 4>{255, 0, 255, static_cast<uint8_t>(c.alphaMagenta)}));
+    }
+}
+
+// A PNG of w x h from its filtered rows, with no chunk but IHDR, IDAT and IEND.
+std::vector<uint8_t> RawPng(uint32_t w, uint32_t h, int bitDepth, int colourType,
+                            const std::vector<uint8_t>& rows) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const auto chunk = [&](const char* kind, const std::vector<uint8_t>& data) {
+        PutBig(out, static_cast<uint32_t>(data.size()));
+        const std::size_t start = out.size();
+        out.insert(out.end(), kind, kind + 4);
+        out.insert(out.end(), data.begin(), data.end());
+        PutBig(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+    };
+    std::vector<uint8_t> header;
+    PutBig(header, w);
+    PutBig(header, h);
+    header.insert(header.end(), {static_cast<uint8_t>(bitDepth), static_cast<uint8_t>(colourType), 0, 0, 0});
+    chunk("IHDR", header);
+    std::vector<uint8_t> packed(compressBound(static_cast<uLong>(rows.size())));
+    uLongf packedSize = packed.size();
+    EXPECT_EQ(compress(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size())), Z_OK);
+    packed.resize(packedSize);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return out;
+}
+
+TEST_F(Files, SixteenBitPngWithoutGammaIsSrgb) {
+    // Two RGBA pixels, 16 bits a sample: (32,36,59) opaque and (200,100,50) half covered.
+    std::vector<uint8_t> row = {0};
+    for (int v : {32, 36, 59, 255, 200, 100, 50, 128}) row.insert(row.end(), 2, static_cast<uint8_t>(v));
+    platform::Picture picture;
+    ASSERT_TRUE(platform::DecodePicture(Write("deep.png", RawPng(2, 1, 16, 6, row)), picture)) << LoadError();
+    EXPECT_TRUE(picture.hasAlpha);
+    EXPECT_EQ(PixelAt(picture, 0, 0), (std::array<uint8_t, 4>{32, 36, 59, 255}));
+    EXPECT_EQ(PixelAt(picture, 1, 0), (std::array<uint8_t, 4>{200, 100, 50, 128}));
+}
+
+TEST_F(Files, PictureSizeCaps) {
+    struct Case {
+        uint32_t w, h;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {4097, 1, false}, {1, 4097, false}, {4096, 2049, false}, {4096, 2048, true}, {2048, 4096, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        std::vector<uint8_t> rows(static_cast<std::size_t>(c.w * 3 + 1) * c.h, 0); // filter 0, black
+        const auto path = Write("big.png", RawPng(c.w, c.h, 8, 2, rows));
+        EXPECT_EQ(static_cast<bool>(ImageFromFile(path, 0)), c.loads) << LoadError();
+        if (!c.loads) {
+            EXPECT_NE(LoadError().find("big.png: picture too large (" + std::to_string(c.w) + "x" +
+                                       std::to_string(c.h) + ")"), std::string::npos) << LoadError();
+        }
+    }
 }
 
 TEST_F(Files, PicturesThatCannotBeLoaded) {
@@ -390,6 +528,70 @@ TEST_F(Files, WaveConvertedOnceToTheDeviceFormat) {
     EXPECT_FALSE(SoundFromFile((dir / "none.wav").string(), 0));
     EXPECT_NE(LoadError().find("none.wav"), std::string::npos);
     EXPECT_FALSE(PlayOnFreeChannel(nullptr, nullptr)) << "a null sound plays nothing";
+}
+
+std::vector<int16_t> AsSamples(const std::vector<uint8_t>& bytes) {
+    std::vector<int16_t> out(bytes.size() / 2);
+    if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+}
+
+TEST_F(Files, WavesAsStored) {
+    const std::vector<int16_t> stereo = {100, -100, 2000, -2000, 32767, -32768, 0, 7};
+    std::vector<uint8_t> tagged = Wave(44100, 2, stereo);
+    const std::string tag = "TAG" + std::string(125, 'x'); // ID3v1, after the RIFF chunk
+    tagged.insert(tagged.end(), tag.begin(), tag.end());
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<int16_t> samples; // in the device's format
+        int near = 0; // resampling rings and fades at the ends: how far a sample may be off
+    };
+    const std::vector<Case> cases = {
+        {"already in the device's format: as it is", Wave(44100, 2, stereo), stereo},
+        {"an ID3v1 tag after the RIFF chunk is not read", tagged, stereo},
+        {"an empty data chunk: an empty sound", Wave(44100, 2, {}), {}},
+        {"an empty data chunk in another format", Wave(22050, 1, {}), {}},
+        {"mono at half the rate: twice as many frames, on both sides",
+         Wave(22050, 1, std::vector<int16_t>(64, -1234)), std::vector<int16_t>(256, -1234), 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = Write("sound.wav", c.bytes);
+        std::vector<uint8_t> samples = {1, 2, 3};
+        if (!platform::DecodeWave(path, platform::DefaultAudioFormat(), samples)) {
+            ADD_FAILURE() << "refused: " << LoadError();
+            continue;
+        }
+        const std::vector<int16_t> got = AsSamples(samples);
+        if (c.near == 0) {
+            EXPECT_EQ(got, c.samples);
+        } else {
+            EXPECT_NEAR(static_cast<double>(got.size()), static_cast<double>(c.samples.size()), 8.0);
+            for (std::size_t i = 8; i + 8 < std::min(got.size(), c.samples.size()); ++i)
+                ASSERT_NEAR(got[i], c.samples[i], c.near) << "sample " << i;
+        }
+        EXPECT_TRUE(SoundFromFile(path, 0)) << "no warning, the sound plays";
+    }
+}
+
+TEST_F(Files, DamagedWavesRefused) {
+    // The RIFF chunk ends in the middle of its data chunk; the rest of the file is beyond it.
+    auto overhanging = Wave(44100, 2, std::vector<int16_t>(64, 5));
+    overhanging[4] = 36 + 100;
+    std::ifstream kept(std::string(WAVE_REGRESSIONS) + "/data-chunk-past-the-end.wav", std::ios::binary);
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
+        {"overhanging.wav", overhanging},
+        {"data-chunk-past-the-end.wav", {std::istreambuf_iterator<char>(kept), {}}},
+    };
+    for (const auto& [name, bytes] : cases) {
+        ASSERT_GT(bytes.size(), 44u) << name;
+        std::vector<uint8_t> samples;
+        EXPECT_FALSE(platform::DecodeWave(Write(name, bytes), platform::DefaultAudioFormat(), samples))
+            << name << " gave " << samples.size() << " bytes";
+        EXPECT_NE(LoadError().find(name + ": damaged WAV (a chunk runs past the end of"),
+                  std::string::npos) << LoadError();
+    }
 }
 
 // ---- runtime -------------------------------------------------------------------------------

@@ -54,6 +54,7 @@ def bmp(width, height, colour=(40, 200, 40)):
 
 DIR = object()
 UNREADABLE = object()
+FIFO = object()
 
 
 class Case:
@@ -129,7 +130,7 @@ def prepare_dir(tool, files, workdir):
     target = os.path.join(workdir, "game")
     shutil.copytree(source, target, ignore=shutil.ignore_patterns(os.path.basename(source)))
     env = {"i32": i32, "shapes": shapes, "png": png, "bmp": bmp, "DIR": DIR, "UNREADABLE": UNREADABLE,
-           "orig": lambda p: open(os.path.join(source, p), "rb").read()}
+           "FIFO": FIFO, "orig": lambda p: open(os.path.join(source, p), "rb").read()}
     for name, expr in files:
         path = os.path.join(target, name)
         value = eval(expr, env)  # the test's own expressions
@@ -143,6 +144,8 @@ def prepare_dir(tool, files, workdir):
             os.makedirs(path)
         elif value is UNREADABLE:
             os.chmod(path, 0)
+        elif value is FIFO:
+            os.mkfifo(path)  # no writer ever opens it: a reader that waits for one hangs
         else:
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:

@@ -191,6 +191,29 @@ def matches_exact(expect, actual):
     return i == len(expect)
 
 
+def shown_expectation(expect, actual):
+    """The expected lines with each '...' replaced by the actual lines it passes over, so that a
+    diff shows only the lines that differ."""
+    shown, j = [], 0
+    for i, line in enumerate(expect):
+        if line != "...":
+            if j < len(actual) and actual[j] == line:
+                j += 1
+            shown.append(line)
+            continue
+        following = next((e for e in expect[i + 1:] if e != "..."), None)
+        if following is None:
+            shown += actual[j:]
+            j = len(actual)
+        elif following in actual[j:]:
+            k = actual.index(following, j)
+            shown += actual[j:k]
+            j = k
+        else:
+            shown.append(line)
+    return shown
+
+
 def matches_in_order(expect, actual):
     j = 0
     for line in expect:
@@ -277,7 +300,10 @@ def main():
                 print("  script:\n    " + "\n    ".join(case.script))
                 actual = result.stdout.splitlines()
                 if any(p.startswith("stdout differs") for p in problems):
-                    diff = difflib.unified_diff(case.expect, actual, "expected (%s)" % case.mode,
+                    expect = case.expect
+                    if case.mode == "expect":
+                        expect = shown_expectation(expect, actual)
+                    diff = difflib.unified_diff(expect, actual, "expected (%s)" % case.mode,
                                                 "stdout", lineterm="", n=2)
                     print("  diff:\n    " + "\n    ".join(diff))
                 else:

@@ -67,14 +67,19 @@ SUBSTITUTION = re.compile(r"\$\{([^{}]*)\}")
 MAX_FIXTURE_DEPTH = 20
 
 
+def evaluate(expression, names, where):
+    """A Python expression of the table over `names`; a fault in it is the table's one-line error."""
+    try:
+        return eval(expression, {}, names)  # the test's own expressions
+    except Exception as error:
+        raise SyntaxError("%s: %s: %s" % (where, expression, error))
+
+
 def fixture_arguments(fixture, call, where, outer):
     """The parameter values of `use: NAME(ARGS)`, bound as a Python call binds them; ARGS may
     name the parameters of the fixture that holds the `use:`."""
-    bind = eval("lambda %s: locals()" % fixture.params, {})  # the table's own signature
-    try:
-        return eval("bind(%s)" % call, {"bind": bind}, outer)
-    except Exception as error:
-        raise SyntaxError("%s: use: %s(%s): %s" % (where, fixture.name, call, error))
+    bind = evaluate("lambda %s: locals()" % fixture.params, {}, fixture.where)
+    return evaluate("%s(%s)" % (fixture.name, call), {**outer, fixture.name: bind}, where + ": use")
 
 
 def expand(fixtures, call, where, outer=None, depth=0):
@@ -91,7 +96,7 @@ def expand(fixtures, call, where, outer=None, depth=0):
     values = fixture_arguments(fixture, arguments, where, outer or {})
     lines = []
     for line in fixture.lines:
-        text = SUBSTITUTION.sub(lambda m: str(eval(m.group(1), {}, values)), line)
+        text = SUBSTITUTION.sub(lambda m: str(evaluate(m.group(1), values, fixture.where)), line)
         if text.startswith("use:"):
             lines += expand(fixtures, text[4:], fixture.where, values, depth + 1)
         else:
@@ -100,7 +105,8 @@ def expand(fixtures, call, where, outer=None, depth=0):
 
 
 def read_blocks(path, fixtures):
-    """The cases of a file as (name, line number, lines); fixtures and includes go to `fixtures`."""
+    """The cases of a file as (name, line number, [(line number, line)]); fixtures and includes
+    go to `fixtures`."""
     blocks, block, current = [], None, None
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
@@ -117,7 +123,7 @@ def read_blocks(path, fixtures):
                 if line.strip() and not line.startswith("#"):
                     current.lines.append(line)
             elif block is not None:
-                block[2].append(line)
+                block[2].append((number, line))
             elif line.startswith("include:"):
                 included = os.path.join(os.path.dirname(path), line[8:].strip())
                 if read_blocks(included, fixtures):
@@ -132,19 +138,20 @@ def parse(path):
     except (OSError, SyntaxError) as error:
         sys.exit("%s: %s" % (path, error))
     cases = []
-    for name, number, lines in blocks:
-        case, in_expect = Case(name, number), False
+    for name, first, lines in blocks:
+        case, in_expect = Case(name, first), False
         cases.append(case)
         pending = list(reversed(lines))
         while pending:
-            line = pending.pop()
+            number, line = pending.pop()
             if line in ("--- expect", "--- expect-in-order"):
                 case.mode, in_expect = line[4:], True
             elif in_expect:
                 case.expect.append(line)
             elif line.startswith("use:"):
                 try:
-                    pending += reversed(expand(fixtures, line[4:], "%s:%d" % (path, number)))
+                    used = expand(fixtures, line[4:], "%s:%d" % (path, number))
+                    pending += [(number, text) for text in reversed(used)]
                 except SyntaxError as error:
                     sys.exit(str(error))
             elif line.startswith("args:"):

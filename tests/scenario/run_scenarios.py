@@ -104,9 +104,12 @@ def expand(fixtures, call, where, outer=None, depth=0):
     return lines
 
 
-def read_blocks(path, fixtures):
+def read_blocks(path, fixtures, including=()):
     """The cases of a file as (name, line number, [(line number, line)]); fixtures and includes
     go to `fixtures`."""
+    if os.path.realpath(path) in including:
+        raise SyntaxError("%s includes itself" % path)
+    including += (os.path.realpath(path),)
     blocks, block, current = [], None, None
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
@@ -115,6 +118,8 @@ def read_blocks(path, fixtures):
             if header:
                 block, current = None, Fixture(header.group(1), header.group(2) or "",
                                                "%s:%d" % (path, number))
+                if current.name in fixtures:
+                    raise SyntaxError("%s: fixture %r is defined twice" % (current.where, current.name))
                 fixtures[current.name] = current
             elif line.startswith("=== "):
                 current, block = None, (line[4:].strip(), number, [])
@@ -126,7 +131,7 @@ def read_blocks(path, fixtures):
                 block[2].append((number, line))
             elif line.startswith("include:"):
                 included = os.path.join(os.path.dirname(path), line[8:].strip())
-                if read_blocks(included, fixtures):
+                if read_blocks(included, fixtures, including):
                     raise SyntaxError("%s:%d: an included file holds only fixtures" % (path, number))
     return blocks
 

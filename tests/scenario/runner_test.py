@@ -118,14 +118,23 @@ class Fixtures(unittest.TestCase):
                 self.assertIn(message, result.stderr)
                 self.assertEqual(len(result.stderr.strip().splitlines()), 1, result.stderr)
 
-    def test_an_included_file_may_not_hold_cases(self):
-        with tempfile.TemporaryDirectory() as folder:
-            with open(os.path.join(folder, "other.scn"), "w") as f:
-                f.write("=== a case\n--- expect\n")
-            table = write_table(folder, "include: other.scn\n=== case\n--- expect\nend\n")
-            result = run(table)
-            self.assertNotEqual(result.returncode, 0)
-            self.assertIn("an included file holds only fixtures", result.stderr)
+    def test_bad_includes_give_one_line(self):
+        cases = [
+            ("=== a case\n--- expect\n", "an included file holds only fixtures"),
+            ("include: other.scn\n", "includes itself"),
+            ("=== fixture f\nx\n", "fixture 'f' is defined twice"),
+        ]
+        for other, message in cases:
+            with self.subTest(other=other), tempfile.TemporaryDirectory() as folder:
+                with open(os.path.join(folder, "other.scn"), "w") as f:
+                    f.write(other)
+                table = write_table(folder, "include: other.scn\n=== fixture f\ny\n"
+                                    "=== case\n--- expect\nend\n")
+                result = run(table)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertNotIn("Traceback", result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertEqual(len(result.stderr.strip().splitlines()), 1, result.stderr)
 
 
 if __name__ == "__main__":

@@ -221,8 +221,6 @@ def shown_expectation(expect, actual):
             k = actual.index(following, j)
             shown += actual[j:k]
             j = k
-        else:
-            shown.append(line)
     return shown
 
 
@@ -313,8 +311,9 @@ def main():
                 actual = result.stdout.splitlines()
                 if any(p.startswith("stdout differs") for p in problems):
                     expect = case.expect
-                    if case.mode == "expect":
-                        expect = shown_expectation(expect, actual)
+                    if case.mode == "expect-in-order":  # the same as '...' around every line
+                        expect = ["..."] + [e for line in expect for e in (line, "...")]
+                    expect = shown_expectation(expect, actual)
                     diff = difflib.unified_diff(expect, actual, "expected (%s)" % case.mode,
                                                 "stdout", lineterm="", n=2)
                     print("  diff:\n    " + "\n    ".join(diff))

@@ -73,7 +73,14 @@ class Reports(unittest.TestCase):
         self.assertIn("-two", diff)
         self.assertIn("+changed", diff)
         self.assertIn(" one", [line[4:] for line in out.splitlines() if line.startswith("    ")])
-        self.assertTrue(out.rstrip().endswith("1 of 2 cases passed"), out)
+        self.assertTrue(out.rstrip().endswith("1 of 3 cases passed"), out)
+
+    def test_an_in_order_diff_shows_only_what_is_missing(self):
+        result = run(os.path.join(HERE, "selftest", "failing.scn"))
+        out = result.stdout[result.stdout.index("fails in order"):]
+        diff = [line.strip() for line in out.splitlines()]
+        self.assertIn("-missing", diff)
+        self.assertEqual([line for line in diff if line.startswith("+") and line != "+++ stdout"], [])
 
     def test_a_thousand_line_block_reports_fail(self):
         with tempfile.TemporaryDirectory() as folder:

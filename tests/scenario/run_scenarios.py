@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Runs the cases of scenario files through a replay tool (see README.md beside this file)."""
+import difflib
 import os
+import re
 import shutil
 import stat
 import struct
@@ -64,21 +66,109 @@ class Case:
         self.mode, self.status, self.stderr = None, 0, []
 
 
-def parse(path):
-    cases, case, in_expect = [], None, False
+class Fixture:
+    """Lines that cases splice in with `use:`; `${EXPR}` takes a value from the parameters."""
+    def __init__(self, name, params, where):
+        self.name, self.params, self.where, self.lines = name, params, where, []
+
+
+FIXTURE_HEADER = re.compile(r"=== fixture ([A-Za-z_]\w*)\s*(?:\((.*)\))?\s*$")
+SUBSTITUTION = re.compile(r"\$\{([^{}]*)\}")
+MAX_FIXTURE_DEPTH = 20
+
+
+def evaluate(expression, names, where):
+    """A Python expression of the table over `names`; a fault in it is the table's one-line error."""
+    try:
+        return eval(expression, {}, names)  # the test's own expressions
+    except Exception as error:
+        raise SyntaxError("%s: %s: %s" % (where, expression, error))
+
+
+def fixture_arguments(fixture, call, where, outer):
+    """The parameter values of `use: NAME(ARGS)`, bound as a Python call binds them; ARGS may
+    name the parameters of the fixture that holds the `use:`."""
+    bind = evaluate("lambda %s: locals()" % fixture.params, {}, fixture.where)
+    return evaluate("%s(%s)" % (fixture.name, call), {**outer, fixture.name: bind}, where + ": use")
+
+
+def expand(fixtures, call, where, outer=None, depth=0):
+    """The lines of one `use:`, with nested uses expanded and ${...} replaced."""
+    match = re.fullmatch(r"\s*([A-Za-z_]\w*)\s*(?:\((.*)\))?\s*", call)
+    if not match:
+        raise SyntaxError("%s: use: needs NAME or NAME(ARGS), not %r" % (where, call))
+    name, arguments = match.group(1), match.group(2) or ""
+    if name not in fixtures:
+        raise SyntaxError("%s: no fixture named %r" % (where, name))
+    if depth > MAX_FIXTURE_DEPTH:
+        raise SyntaxError("%s: fixture %r uses itself" % (where, name))
+    fixture = fixtures[name]
+    values = fixture_arguments(fixture, arguments, where, outer or {})
+    lines = []
+    for line in fixture.lines:
+        text = SUBSTITUTION.sub(lambda m: str(evaluate(m.group(1), values, fixture.where)), line)
+        if text.startswith("use:"):
+            lines += expand(fixtures, text[4:], fixture.where, values, depth + 1)
+        else:
+            lines.append(text)
+    return lines
+
+
+def read_blocks(path, fixtures, including=()):
+    """The cases of a file as (name, line number, [(line number, line)]); fixtures and includes
+    go to `fixtures`."""
+    if os.path.realpath(path) in including:
+        raise SyntaxError("%s includes itself" % path)
+    including += (os.path.realpath(path),)
+    blocks, block, current = [], None, None
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
             line = raw.rstrip("\n")
-            if line.startswith("=== "):
-                case = Case(line[4:].strip(), number)
-                cases.append(case)
-                in_expect = False
-            elif case is None:
-                continue
-            elif line in ("--- expect", "--- expect-in-order"):
+            header = FIXTURE_HEADER.match(line)
+            if header:
+                block, current = None, Fixture(header.group(1), header.group(2) or "",
+                                               "%s:%d" % (path, number))
+                if current.name in fixtures:
+                    raise SyntaxError("%s: fixture %r is defined twice" % (current.where, current.name))
+                fixtures[current.name] = current
+            elif line.startswith("=== "):
+                current, block = None, (line[4:].strip(), number, [])
+                blocks.append(block)
+            elif current is not None:
+                if line.strip() and not line.startswith("#"):
+                    current.lines.append(line)
+            elif block is not None:
+                block[2].append((number, line))
+            elif line.startswith("include:"):
+                included = os.path.join(os.path.dirname(path), line[8:].strip())
+                if read_blocks(included, fixtures, including):
+                    raise SyntaxError("%s:%d: an included file holds only fixtures" % (path, number))
+    return blocks
+
+
+def parse(path):
+    fixtures = {}
+    try:
+        blocks = read_blocks(path, fixtures)
+    except (OSError, SyntaxError) as error:
+        sys.exit("%s: %s" % (path, error))
+    cases = []
+    for name, first, lines in blocks:
+        case, in_expect = Case(name, first), False
+        cases.append(case)
+        pending = list(reversed(lines))
+        while pending:
+            number, line = pending.pop()
+            if line in ("--- expect", "--- expect-in-order"):
                 case.mode, in_expect = line[4:], True
             elif in_expect:
                 case.expect.append(line)
+            elif line.startswith("use:"):
+                try:
+                    used = expand(fixtures, line[4:], "%s:%d" % (path, number))
+                    pending += [(number, text) for text in reversed(used)]
+                except SyntaxError as error:
+                    sys.exit(str(error))
             elif line.startswith("args:"):
                 case.args += line[5:].split()
             elif line.startswith("file:"):
@@ -99,14 +189,49 @@ def parse(path):
 
 
 def matches_exact(expect, actual):
-    """Line for line, where '...' stands for any run of lines."""
-    def go(i, j):
-        if i == len(expect):
-            return j == len(actual)
-        if expect[i] == "...":
-            return any(go(i + 1, k) for k in range(j, len(actual) + 1))
-        return j < len(actual) and expect[i] == actual[j] and go(i + 1, j + 1)
-    return go(0, 0)
+    """Line for line, where '...' stands for any run of lines.
+
+    Greedy with one point to come back to: when a line fails to match, the latest '...' takes
+    one more line and the match goes on from there. Linear in the lines for a case without
+    '...', and never deeper than one loop, however long the block."""
+    i = j = 0
+    star, resume = -1, 0
+    while j < len(actual):
+        if i < len(expect) and expect[i] == "...":
+            star, resume = i, j
+            i += 1
+        elif i < len(expect) and expect[i] == actual[j]:
+            i += 1
+            j += 1
+        elif star >= 0:
+            resume += 1
+            i, j = star + 1, resume
+        else:
+            return False
+    while i < len(expect) and expect[i] == "...":
+        i += 1
+    return i == len(expect)
+
+
+def shown_expectation(expect, actual):
+    """The expected lines with each '...' replaced by the actual lines it passes over, so that a
+    diff shows only the lines that differ."""
+    shown, j = [], 0
+    for i, line in enumerate(expect):
+        if line != "...":
+            if j < len(actual) and actual[j] == line:
+                j += 1
+            shown.append(line)
+            continue
+        following = next((e for e in expect[i + 1:] if e != "..."), None)
+        if following is None:
+            shown += actual[j:]
+            j = len(actual)
+        elif following in actual[j:]:
+            k = actual.index(following, j)
+            shown += actual[j:k]
+            j = k
+    return shown
 
 
 def matches_in_order(expect, actual):
@@ -195,8 +320,17 @@ def main():
                 failed += 1
                 print("FAIL %s:%d %s: %s" % (path, case.line, case.name, "; ".join(problems)))
                 print("  script:\n    " + "\n    ".join(case.script))
-                print("  expected (%s):\n    %s" % (case.mode, "\n    ".join(case.expect)))
-                print("  stdout:\n    " + "\n    ".join(result.stdout.splitlines()[-60:]))
+                actual = result.stdout.splitlines()
+                if any(p.startswith("stdout differs") for p in problems):
+                    expect = case.expect
+                    if case.mode == "expect-in-order":  # the same as '...' around every line
+                        expect = ["..."] + [e for line in expect for e in (line, "...")]
+                    expect = shown_expectation(expect, actual)
+                    diff = difflib.unified_diff(expect, actual, "expected (%s)" % case.mode,
+                                                "stdout", lineterm="", n=2)
+                    print("  diff:\n    " + "\n    ".join(diff))
+                else:
+                    print("  stdout:\n    " + "\n    ".join(actual[-60:]))
                 if result.stderr.strip():
                     print("  stderr:\n    " + "\n    ".join(result.stderr.splitlines()[-10:]))
     print("%d of %d cases passed" % (total - failed, total))

@@ -1,0 +1,64 @@
+# Reads a falling piece off a game's screenshot. Modes:
+#   cells SHOT LEFT TOP SIZE COLUMNS ROWS RRGGBB
+#       the cells of a grid (SIZE pixels square, the first at LEFT,TOP) whose centre pixel is
+#       RRGGBB, moved to the grid's top-left corner: "dx,dy dx,dy ...", or "none"
+#   first-tile SHOT X TOP BOTTOM
+#       going down column X from TOP to BOTTOM, the hue of the first tile met: "red" (red well
+#       above blue), "blue" (the other way round), or "none"
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_pixels import read_ppm  # noqa: E402
+
+HUE_MARGIN = 64  # a tile's hue against the well's near-grey background
+
+
+def pixel(picture, x, y):
+    width, _, pixels = picture
+    at = (y * width + x) * 3
+    return pixels[at:at + 3]
+
+
+def cells(picture, left, top, size, columns, rows, colour):
+    want = bytes.fromhex(colour)
+    found = [(column, row) for row in range(rows) for column in range(columns)
+             if pixel(picture, left + size * column + size // 2,
+                      top + size * row + size // 2) == want]
+    if not found:
+        return "none"
+    x0 = min(c for c, _ in found)
+    y0 = min(r for _, r in found)
+    return " ".join(f"{c - x0},{r - y0}" for c, r in sorted(found, key=lambda p: (p[1], p[0])))
+
+
+def hue(rgb):
+    red, _, blue = rgb
+    if red > blue + HUE_MARGIN:
+        return "red"
+    if blue > red + HUE_MARGIN:
+        return "blue"
+    return None
+
+
+def first_tile(picture, x, top, bottom):
+    for y in range(top, bottom + 1):
+        found = hue(pixel(picture, x, y))
+        if found:
+            return found
+    return "none"
+
+
+def main():
+    mode, shot = sys.argv[1], sys.argv[2]
+    numbers = [int(a) for a in sys.argv[3:8 if mode == "cells" else 6]]
+    picture = read_ppm(shot)
+    if mode == "cells":
+        print(cells(picture, *numbers, sys.argv[8]))
+    elif mode == "first-tile":
+        print(first_tile(picture, *numbers))
+    else:
+        sys.exit(f"read_pieces: unknown mode {mode}")
+
+
+main()

@@ -2,9 +2,10 @@
 #   cells SHOT LEFT TOP SIZE COLUMNS ROWS RRGGBB
 #       the cells of a grid (SIZE pixels square, the first at LEFT,TOP) whose centre pixel is
 #       RRGGBB, moved to the grid's top-left corner: "dx,dy dx,dy ...", or "none"
-#   first-tile SHOT X TOP BOTTOM
-#       going down column X from TOP to BOTTOM, the hue of the first tile met: "red" (red well
-#       above blue), "blue" (the other way round), or "none"
+#   block SHOT X TOP BOTTOM TILE
+#       a 2x2 block of TILE-pixel tiles whose left column X crosses: going down X from TOP to
+#       BOTTOM to the first tile met, the hues of its tiles clockwise from the top-left, each
+#       "red" (red well above blue) or "blue" (the other way round); or "none"
 import os
 import sys
 
@@ -41,22 +42,24 @@ def hue(rgb):
     return None
 
 
-def first_tile(picture, x, top, bottom):
+def block(picture, x, top, bottom, tile):
     for y in range(top, bottom + 1):
-        found = hue(pixel(picture, x, y))
-        if found:
-            return found
+        if hue(pixel(picture, x, y)):
+            inside = y + tile // 4  # clear of the tile's edge
+            corners = [(x, inside), (x + tile, inside), (x + tile, inside + tile),
+                       (x, inside + tile)]
+            return " ".join(hue(pixel(picture, cx, cy)) or "none" for cx, cy in corners)
     return "none"
 
 
 def main():
     mode, shot = sys.argv[1], sys.argv[2]
-    numbers = [int(a) for a in sys.argv[3:8 if mode == "cells" else 6]]
+    numbers = [int(a) for a in sys.argv[3:7 if mode == "block" else 8]]
     picture = read_ppm(shot)
     if mode == "cells":
         print(cells(picture, *numbers, sys.argv[8]))
-    elif mode == "first-tile":
-        print(first_tile(picture, *numbers))
+    elif mode == "block":
+        print(block(picture, *numbers))
     else:
         sys.exit(f"read_pieces: unknown mode {mode}")
 

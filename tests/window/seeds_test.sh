@@ -23,6 +23,7 @@ PD_SHOT_AFTER=3.5
 FD_BLOCK_X=208
 FD_WELL_TOP=16
 FD_WELL_BOTTOM=431
+FD_TILE=32
 FD_STARTS=12 # the first tile alike by chance: (1/2)^11
 FD_SHOT_AFTER=1.0
 
@@ -67,8 +68,9 @@ for start in $(seq 1 "$FD_STARTS"); do
     window_hold s 0.1
     sleep "$FD_SHOT_AFTER"
     window_shot "$SHOTS/flipdrop.$start.png"
-    tiles+=("$(read_pieces first-tile "$SHOTS/flipdrop.$start.png" "$FD_BLOCK_X" "$FD_WELL_TOP" \
-        "$FD_WELL_BOTTOM")")
+    read -r top_left _ < <(read_pieces block "$SHOTS/flipdrop.$start.png" "$FD_BLOCK_X" \
+        "$FD_WELL_TOP" "$FD_WELL_BOTTOM" "$FD_TILE")
+    tiles+=("$top_left")
     window_hold Escape 0.1
     [ "$(window_wait_exit 5)" == 0 ] || fail "flipdrop start $start: Esc did not end it with status 0"
 done

@@ -7,14 +7,9 @@ PIECEDROP=$1
 FLIPDROP=$2
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
+source "$HERE/pieces.sh"
 
-# flipdrop: the column through the falling block's left tiles once it has slid in, the well's
-# first and last pixel rows, the tile size, and when the block has slid in after S.
-FD_BLOCK_X=208
-FD_WELL_TOP=16
-FD_WELL_BOTTOM=431
-FD_TILE=32
-FD_SLID_IN=1.0
+FD_SLID_IN=1.0 # after S, the block has slid in
 FD_TRIES=6 # new starts until a block whose turn shows (not all one colour)
 # Long enough for X's first auto-repeat (660 ms) and several more.
 REPEATS_ARRIVE=1.2
@@ -68,8 +63,6 @@ esc_held_elsewhere flipdrop window_hold Escape 0.1
 
 # flipdrop: Up held in the game turns the block; held on across focus going and coming back, it
 # must not turn it again. Tiles are read clockwise from the top-left; a turn moves each one on.
-read_block() { "$WINDOW_PYTHON" "$HERE/read_pieces.py" block "$1" "$FD_BLOCK_X" "$FD_WELL_TOP" \
-    "$FD_WELL_BOTTOM" "$FD_TILE"; }
 turned() { local a b c d; read -r a b c d <<<"$1"; echo "$d $a $b $c"; }
 
 SHOTS=$WINDOW_TMP/shots

@@ -19,19 +19,25 @@ bool NothingNewFromDisplay() {
 
 // SDL forgets every key when focus goes, and when focus comes back it reports a key still down
 // as a fresh down: a modifier at once, any other key at its next X auto-repeat. X itself says
-// which keys were down as focus came (KeymapNotify) and which X key each down comes from (the
-// KeyPress just before it in the queue), so those downs can be told apart.
+// which keys were down as focus came (the KeymapNotify right after a FocusIn) and which X key
+// each down comes from (the KeyPress just before it in the queue), so those downs can be told
+// apart.
 constexpr int kXKeycodeCount = 256;
 constexpr int kFirstXKeycode = 8; // the bits below it in a keymap are not keys
 bool x11Keys = false;
 bool xKeyDownAsFocusCame[kXKeycodeCount] = {};
 int lastXKeyPress = -1; // the X keycode of the last X event if it was a KeyPress, else -1
+bool lastXEventFocusIn = false;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 void NoteXEvent(const XEvent& event) {
+    const bool afterFocusIn = lastXEventFocusIn;
     lastXKeyPress = -1;
+    lastXEventFocusIn = event.type == FocusIn;
     switch (event.type) {
     case KeymapNotify:
+        // It also follows the pointer entering the window; keys held then are the game's own.
+        if (!afterFocusIn) break;
         for (int keycode = kFirstXKeycode; keycode < kXKeycodeCount; ++keycode)
             xKeyDownAsFocusCame[keycode] = (event.xkeymap.key_vector[keycode / 8] >> (keycode % 8)) & 1;
         break;

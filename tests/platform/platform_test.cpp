@@ -475,6 +475,34 @@ TEST(Runtime, TruncationAndText) {
     EXPECT_EQ(JoinText("SCORE: ", IntToText(7)), "SCORE: 7");
 }
 
+// A program may be started with no arguments at all (argc 0, argv holding only the null end).
+TEST(Runtime, StartsWithoutArguments) {
+    struct Ended {
+        int status;
+    };
+    static fs::path entered;
+    const fs::path before = fs::current_path();
+    const fs::path folder = fs::temp_directory_path();
+    scripted::SetStartDirectory(folder.string());
+    scripted::SetExitHook([](int status) { throw Ended{status}; });
+    char* noArguments[] = {nullptr};
+    int status = -1;
+    try {
+        RunProgram(0, noArguments, [] {
+            entered = fs::current_path();
+            return 3;
+        });
+    } catch (const Ended& end) {
+        status = end.status;
+    }
+    scripted::SetExitHook(nullptr);
+    scripted::SetStartDirectory("");
+    fs::current_path(before);
+    EXPECT_EQ(status, 3) << "the entry's result is the exit status";
+    EXPECT_EQ(entered, fs::canonical(folder));
+    EXPECT_EQ(platform::ProgramName(), "program");
+}
+
 TEST(Grids, ZeroFilledAndIndexedColumnFirst) {
     TIntGrid well = NewIntGrid(TElementType::Int32, {20, 16});
     EXPECT_EQ(well.DimensionCount(), 2);

@@ -9,9 +9,15 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/pieces.sh"
 
+POINTER_IN_GAME_X=300 # inside piecedrop's well, away from the other window
+POINTER_IN_GAME_Y=300
+PD_FALLING=0.8 # after the start, the first piece is about to fall
+PD_FAST_ROWS_IN=0.3
+PD_FAST_ROWS=3 # Space held: a step every 5 frames; else one in 25
 FD_SLID_IN=1.0 # after S, the block has slid in
 FD_TRIES=6 # new starts until a block whose turn shows (not all one colour)
-# Long enough for X's first auto-repeat (660 ms) and several more.
+# Long enough for X's first auto-repeat (660 ms after the press), and for several more.
+FIRST_REPEAT_ARRIVES=0.75
 REPEATS_ARRIVE=1.2
 
 failures=0
@@ -60,6 +66,34 @@ esc_held_elsewhere piecedrop window_key Escape
 window_launch "$FLIPDROP" 2>>"$WINDOW_TMP/flipdrop.err" || exit 1
 sleep 0.3
 esc_held_elsewhere flipdrop window_hold Escape 0.1
+
+# piecedrop: the pointer leaving the window and coming back is no focus change; Space held all
+# the while goes on making the piece fall fast.
+window_launch "$PIECEDROP" 2>>"$WINDOW_TMP/piecedrop.err" || exit 1
+window_other || exit 1
+xdotool windowraise "$WINDOW_OTHER"
+xdotool mousemove --window "$GAME_WIN" "$POINTER_IN_GAME_X" "$POINTER_IN_GAME_Y"
+sleep "$PD_FALLING"
+window_keydown space
+xdotool mousemove --window "$WINDOW_OTHER" 1 1
+xdotool mousemove --window "$GAME_WIN" "$POINTER_IN_GAME_X" "$POINTER_IN_GAME_Y"
+sleep "$FIRST_REPEAT_ARRIVES"
+window_shot "$WINDOW_TMP/space.1.png"
+sleep "$PD_FAST_ROWS_IN"
+window_shot "$WINDOW_TMP/space.2.png"
+window_keyup space
+fast_from=$(read_piece_top "$WINDOW_TMP/space.1.png")
+fast_to=$(read_piece_top "$WINDOW_TMP/space.2.png")
+if [ "$fast_from" != none ] && [ "$fast_to" != none ] &&
+    [ $((fast_to - fast_from)) -ge "$PD_FAST_ROWS" ]; then
+    pass "piecedrop: Space held while the pointer left and came back still falls fast" \
+        "(row $fast_from to $fast_to)"
+else
+    fail "piecedrop: Space held while the pointer left and came back: the piece went from row" \
+        "$fast_from to $fast_to in $PD_FAST_ROWS_IN s, wanted $PD_FAST_ROWS rows or more"
+fi
+window_key Escape
+expect_eq "piecedrop: Esc ends it with status 0" "$(window_wait_exit 5)" 0
 
 # flipdrop: Up held in the game turns the block; held on across focus going and coming back, it
 # must not turn it again. Tiles are read clockwise from the top-left; a turn moves each one on.

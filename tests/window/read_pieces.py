@@ -2,6 +2,8 @@
 #   cells SHOT LEFT TOP SIZE COLUMNS ROWS RRGGBB
 #       the cells of a grid (SIZE pixels square, the first at LEFT,TOP) whose centre pixel is
 #       RRGGBB, moved to the grid's top-left corner: "dx,dy dx,dy ...", or "none"
+#   top SHOT LEFT TOP SIZE COLUMNS ROWS RRGGBB
+#       the grid row of the highest of those cells, or "none"
 #   block SHOT X TOP BOTTOM TILE
 #       a 2x2 block of TILE-pixel tiles whose left column X crosses: going down X from TOP to
 #       BOTTOM to the first tile met, the hues of its tiles clockwise from the top-left, each
@@ -21,11 +23,20 @@ def pixel(picture, x, y):
     return pixels[at:at + 3]
 
 
-def cells(picture, left, top, size, columns, rows, colour):
+def cells_of(picture, left, top, size, columns, rows, colour):
     want = bytes.fromhex(colour)
-    found = [(column, row) for row in range(rows) for column in range(columns)
-             if pixel(picture, left + size * column + size // 2,
-                      top + size * row + size // 2) == want]
+    return [(column, row) for row in range(rows) for column in range(columns)
+            if pixel(picture, left + size * column + size // 2,
+                     top + size * row + size // 2) == want]
+
+
+def top_row(picture, *grid):
+    found = cells_of(picture, *grid)
+    return str(min(r for _, r in found)) if found else "none"
+
+
+def cells(picture, *grid):
+    found = cells_of(picture, *grid)
     if not found:
         return "none"
     x0 = min(c for c, _ in found)
@@ -58,6 +69,8 @@ def main():
     picture = read_ppm(shot)
     if mode == "cells":
         print(cells(picture, *numbers, sys.argv[8]))
+    elif mode == "top":
+        print(top_row(picture, *numbers, sys.argv[8]))
     elif mode == "block":
         print(block(picture, *numbers))
     else:

@@ -9,9 +9,14 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/pieces.sh"
 
-PD_STARTS=5 # all alike by chance: (1/7)^4
-PD_SHOT_AFTER=3.5 # the first piece wholly in view and not yet landed
-FD_STARTS=12 # the first tile alike by chance: (1/2)^11
+# A seed one millisecond larger moves the first draw on by 48271 / (2^31 - 1), so the first draw
+# goes round its range every 44.5 s of the timer: a piecedrop shape lasts about 6.4 s of it, a
+# flipdrop colour about 22 s. Starts spread over more than that (plus one step between starts)
+# must see two.
+PD_STARTS=5
+PD_SHOT_AFTER=3.5 # the first piece wholly in view and not yet landed: 4 starts span 14 s or more
+FD_STARTS=11
+FD_START_EVERY=3 # 10 steps of 3 s: 30 s, more than 22 s and a step
 FD_SHOT_AFTER=1.0 # the first block slid in
 
 failures=0
@@ -48,6 +53,8 @@ expect_varied "piecedrop: the first shape varies between starts" "${shapes[@]}"
 
 tiles=()
 for start in $(seq 1 "$FD_STARTS"); do
+    [ "$start" -gt 1 ] && sleep "$(awk "BEGIN { d = $began + $FD_START_EVERY - $EPOCHREALTIME; print (d > 0 ? d : 0) }")"
+    began=$EPOCHREALTIME
     window_launch "$FLIPDROP" 2>>"$WINDOW_TMP/flipdrop.err" || exit 1
     window_hold s 0.1
     sleep "$FD_SHOT_AFTER"

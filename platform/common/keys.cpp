@@ -1,4 +1,5 @@
-// Press counts and held states, the key queries, and the one table from SDL scancodes to virtual-key codes.
+// Press counts and held states, the key queries, and the one table from SDL scancodes to
+// virtual-key codes.
 #include "platform/common/platform_internal.h"
 
 namespace platform {

@@ -38,8 +38,10 @@ void NoteXEvent(const XEvent& event) {
     case KeymapNotify:
         // It also follows the pointer entering the window; keys held then are the game's own.
         if (!afterFocusIn) break;
-        for (int keycode = kFirstXKeycode; keycode < kXKeycodeCount; ++keycode)
-            xKeyDownAsFocusCame[keycode] = (event.xkeymap.key_vector[keycode / 8] >> (keycode % 8)) & 1;
+        for (int keycode = kFirstXKeycode; keycode < kXKeycodeCount; ++keycode) {
+            const auto bits = static_cast<unsigned char>(event.xkeymap.key_vector[keycode / 8]);
+            xKeyDownAsFocusCame[keycode] = (bits >> (keycode % 8)) & 1;
+        }
         break;
     case KeyPress:
         lastXKeyPress = static_cast<int>(event.xkey.keycode) % kXKeycodeCount;

@@ -252,10 +252,7 @@ int Run(int argc, char** argv, const Game& game) {
 
     scripted::SetStartDirectory(directory);
     scripted::SetStartTick(tick);
-    scripted::SetIterationHook(game.loopStart == LoopStart::ClearScreen
-                                   ? scripted::IterationStart::ClearScreen
-                                   : scripted::IterationStart::EscHeldTest,
-                               OnIterationStart);
+    scripted::SetIterationHook(game.loopStart, OnIterationStart);
     return RunProgram(argc, argv, game.entry);
 }
 

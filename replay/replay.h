@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/scripted/scripted.h"
 
 #include <cstdint>
 #include <string>
@@ -12,10 +13,7 @@
 namespace replay {
 
 // The platform call with which an iteration of the game's main loop begins.
-enum class LoopStart {
-    EscHeldTest, // IsKeyHeld(27), the first one after set-up or after a present
-    ClearScreen, // ClearScreen()
-};
+using LoopStart = scripted::IterationStart;
 
 // One global that `set` and `dump` reach; exactly one pointer is set.
 struct Global {

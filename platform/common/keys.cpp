@@ -1,4 +1,5 @@
-// Press counts and held states, and the one table from SDL scancodes to virtual-key codes.
+// Press counts and held states, the key queries, and the one table from SDL scancodes to
+// virtual-key codes.
 #include "platform/common/platform_internal.h"
 
 namespace platform {
@@ -8,19 +9,28 @@ bool ValidKey(int key) { return key >= 0 && key < KeyState::kKeyCount; }
 } // namespace
 
 void KeyState::KeyDown(int key, bool isRepeat) {
-    if (!ValidKey(key) || key == 0) return;
+    if (!ValidKey(key) || key == 0 || awaitingRelease_[key]) return;
     // Auto-repeats, and a down while the key is already down, add no press.
     if (!isRepeat && !held_[key]) ++pressCount_[key];
     held_[key] = true;
 }
 
-void KeyState::KeyUp(int key) {
-    if (ValidKey(key)) held_[key] = false;
+void KeyState::KeyDownFromBefore(int key) {
+    if (!ValidKey(key) || key == 0) return;
+    held_[key] = false;
+    awaitingRelease_[key] = true;
 }
 
-void KeyState::Forget() {
+void KeyState::KeyUp(int key) {
+    if (!ValidKey(key)) return;
+    held_[key] = false;
+    awaitingRelease_[key] = false;
+}
+
+void KeyState::FocusChanged() {
     for (int key = 0; key < kKeyCount; ++key) {
         pressCount_[key] = 0;
+        if (held_[key]) awaitingRelease_[key] = true;
         held_[key] = false;
     }
 }
@@ -33,6 +43,27 @@ int KeyState::TakePressCount(int key) {
 }
 
 bool KeyState::Held(int key) const { return ValidKey(key) && held_[key]; }
+
+} // namespace platform
+
+int KeyPressCount(int key) {
+    platform::PumpInput(0);
+    return platform::keyState.TakePressCount(key);
+}
+
+int IsKeyHeld(int key) {
+    platform::PumpInput(key);
+    return platform::keyState.Held(key) ? 1 : 0;
+}
+
+int CloseRequested() {
+    platform::PumpInput(0);
+    const bool requested = platform::closeRequested;
+    platform::closeRequested = false;
+    return requested ? 1 : 0;
+}
+
+namespace platform {
 
 int VirtualKeyFromScancode(SDL_Scancode scancode) {
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)

@@ -14,10 +14,12 @@
 
 namespace platform {
 
-// ---- the end of the process (each backend defines these) ------------------------------------
+// ---- start and end of the process (each backend defines EndProcess and StartDirectory) -------
 
 // Shuts the backend down and ends the process with that status.
 [[noreturn]] void EndProcess(int status);
+// The folder RunProgram makes current before the entry runs.
+std::string StartDirectory(const char* argv0);
 // The program's name for messages ("flipdrop"), set by RunProgram.
 void SetProgramName(const std::string& name);
 const std::string& ProgramName();
@@ -81,20 +83,33 @@ bool DecodeWaveBytes(const std::string& name, const uint8_t* data, std::size_t s
 
 // ---- keys ------------------------------------------------------------------------------------
 
-// Press counts and held states by virtual-key code, fed by a backend's event pump.
+// Press counts and held states by virtual-key code, fed by a backend's event pump. A key that
+// was down when focus changed counts for nothing, neither held nor pressed, until it is released.
 class KeyState {
 public:
     static constexpr int kKeyCount = 256;
     void KeyDown(int key, bool isRepeat);
+    // A down the backend knows the key made before the last focus change (a display may
+    // report a key still held, or its next auto-repeat, as a fresh down).
+    void KeyDownFromBefore(int key);
     void KeyUp(int key);
-    void Forget(); // focus lost or regained
+    // Focus lost or regained: every count is cleared, and the keys held now wait for release.
+    void FocusChanged();
     int TakePressCount(int key);
     bool Held(int key) const;
 
 private:
     int pressCount_[kKeyCount] = {};
     bool held_[kKeyCount] = {};
+    bool awaitingRelease_[kKeyCount] = {};
 };
+
+// What KeyPressCount, IsKeyHeld and CloseRequested read.
+inline KeyState keyState;
+inline bool closeRequested = false;
+// Each backend: reads its pending input into keyState and closeRequested. Every query calls it
+// first; heldKey is the key an IsKeyHeld asks about, 0 for the other queries.
+void PumpInput(int heldKey);
 
 // The Windows virtual-key code of an SDL scancode, 0 for a key the games cannot name.
 int VirtualKeyFromScancode(SDL_Scancode scancode);

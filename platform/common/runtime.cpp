@@ -1,4 +1,5 @@
-// Runtime operations both backends share: grids, random numbers, text, messages, initialisers.
+// Runtime operations both backends share: start-up, grids, random numbers, text, messages,
+// initialisers.
 #include "platform/common/platform_internal.h"
 
 #include <cmath>
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <unistd.h>
 
 // ---- grids ---------------------------------------------------------------------------------
 
@@ -135,6 +137,14 @@ void Warn(const String& message) {
 }
 
 void QuitProgram() { platform::EndProcess(0); }
+
+int RunProgram(int argc, char** argv, int (*entry)()) {
+    const char* argv0 = argc > 0 && argv[0] ? argv[0] : "program";
+    platform::SetProgramName(std::filesystem::path(argv0).filename().string());
+    const std::string directory = platform::StartDirectory(argv0);
+    if (chdir(directory.c_str()) != 0) ExitWithError(directory + ": cannot enter this folder");
+    platform::EndProcess(entry());
+}
 
 // The picture loaders and the generator need nothing set up before their first use; programs
 // call these in their order all the same, as the platform's module list asks.

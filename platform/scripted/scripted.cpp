@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
-#include <unistd.h>
 
 struct ImageData {
     std::string path;
@@ -40,8 +38,6 @@ std::function<void(int)> exitHook;
 bool awaitingEscTest = true;
 
 std::deque<Event> pendingEvents;
-platform::KeyState keys;
-bool closeRequested = false;
 
 platform::SlotSchedule slotSchedule;
 platform::RetraceGrid retraceGrid;
@@ -60,12 +56,12 @@ void PumpEvents() {
         const Event event = pendingEvents.front();
         pendingEvents.pop_front();
         switch (event.kind) {
-        case scripted::EventKind::KeyDown: keys.KeyDown(event.key, false); break;
-        case scripted::EventKind::KeyRepeat: keys.KeyDown(event.key, true); break;
-        case scripted::EventKind::KeyUp: keys.KeyUp(event.key); break;
-        case scripted::EventKind::Close: closeRequested = true; break;
+        case scripted::EventKind::KeyDown: platform::keyState.KeyDown(event.key, false); break;
+        case scripted::EventKind::KeyRepeat: platform::keyState.KeyDown(event.key, true); break;
+        case scripted::EventKind::KeyUp: platform::keyState.KeyUp(event.key); break;
+        case scripted::EventKind::Close: platform::closeRequested = true; break;
         case scripted::EventKind::Suspend:
-        case scripted::EventKind::Resume: keys.Forget(); break;
+        case scripted::EventKind::Resume: platform::keyState.FocusChanged(); break;
         }
     }
 }
@@ -90,7 +86,6 @@ void SetTrace(bool on) { tracing = on; }
 bool Tracing() { return tracing; }
 void QueueEvent(EventKind kind, int key) { pendingEvents.push_back({kind, key}); }
 void SetExitHook(std::function<void(int status)> hook) { exitHook = std::move(hook); }
-int64_t ElapsedMs() { return elapsedMs; }
 
 } // namespace scripted
 
@@ -103,18 +98,13 @@ void EndProcess(int status) {
     std::exit(status);
 }
 
+std::string StartDirectory(const char* argv0) {
+    return startDirectory.empty() ? ExecutableDirectory(argv0) : startDirectory;
+}
+
 } // namespace platform
 
 // ---- runtime -------------------------------------------------------------------------------
-
-int RunProgram(int argc, char** argv, int (*entry)()) {
-    (void)argc;
-    platform::SetProgramName(std::filesystem::path(argv[0]).filename().string());
-    const std::string directory =
-        startDirectory.empty() ? platform::ExecutableDirectory(argv[0]) : startDirectory;
-    if (chdir(directory.c_str()) != 0) ExitWithError(directory + ": cannot enter this folder");
-    platform::EndProcess(entry());
-}
 
 void InitialiseRuntime() {}
 void InitialiseDrawing() {}
@@ -182,26 +172,13 @@ void PresentFrame(int sync) {
 
 // ---- input ---------------------------------------------------------------------------------
 
-int KeyPressCount(int key) {
-    PumpEvents();
-    return keys.TakePressCount(key);
-}
-
-int IsKeyHeld(int key) {
-    if (key == kEscapeKey && awaitingEscTest &&
+void platform::PumpInput(int heldKey) {
+    if (heldKey == kEscapeKey && awaitingEscTest &&
         iterationStart == scripted::IterationStart::EscHeldTest) {
         awaitingEscTest = false;
         BeginIteration();
     }
     PumpEvents();
-    return keys.Held(key) ? 1 : 0;
-}
-
-int CloseRequested() {
-    PumpEvents();
-    const bool requested = closeRequested;
-    closeRequested = false;
-    return requested ? 1 : 0;
 }
 
 // ---- audio ---------------------------------------------------------------------------------

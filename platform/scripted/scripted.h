@@ -25,7 +25,5 @@ void QueueEvent(EventKind kind, int key = 0);
 // Called with the status before the process ends; a hook that throws keeps the process alive
 // (the fuzz targets use it to survive a refused file).
 void SetExitHook(std::function<void(int status)> hook);
-// Milliseconds the simulated clock has moved since the program started.
-int64_t ElapsedMs();
 
 } // namespace scripted

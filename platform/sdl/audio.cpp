@@ -71,7 +71,7 @@ void CloseAudio() {
 void InitialiseAudio() {
     if (audioReady) return;
     audioReady = true;
-    sdl::RequireRuntime();
+    InitialiseRuntime();
     QuietAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Warn(std::string("no audio (") + SDL_GetError() + "); playing silently");

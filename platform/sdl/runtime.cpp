@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <unistd.h>
 
 namespace {
+
+constexpr int64_t kNsPerMs = 1000000;
 
 bool runtimeReady = false;
 bool drawingReady = false;
@@ -39,14 +39,6 @@ std::string NoDisplayReason() {
 
 } // namespace
 
-namespace sdl {
-
-void RequireRuntime() {
-    if (!runtimeReady) InitialiseRuntime();
-}
-
-} // namespace sdl
-
 namespace platform {
 
 void EndProcess(int status) {
@@ -60,16 +52,9 @@ void EndProcess(int status) {
     std::exit(status);
 }
 
-} // namespace platform
+std::string StartDirectory(const char* argv0) { return ExecutableDirectory(argv0); }
 
-int RunProgram(int argc, char** argv, int (*entry)()) {
-    (void)argc;
-    const char* argv0 = argc > 0 && argv[0] ? argv[0] : "program";
-    platform::SetProgramName(std::filesystem::path(argv0).filename().string());
-    const std::string directory = platform::ExecutableDirectory(argv0);
-    if (chdir(directory.c_str()) != 0) ExitWithError(directory + ": cannot enter this folder");
-    platform::EndProcess(entry());
-}
+} // namespace platform
 
 void InitialiseRuntime() {
     if (runtimeReady) return;
@@ -86,7 +71,7 @@ void InitialiseRuntime() {
 
 void InitialiseDrawing() {
     if (drawingReady) return;
-    sdl::RequireRuntime();
+    InitialiseRuntime();
     // The software renderer straight to X11 shared memory: a few percent of a core, where
     // the OpenGL path costs ten times that on a machine without a GPU.
     DefaultHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -108,9 +93,10 @@ void InitialiseDrawing() {
     drawingReady = true;
 }
 
+// The system's millisecond timer, not SDL's count from SDL_Init: the games seed from it, and
+// a count from start-up would give every session nearly the same small seed.
 int TickCount() {
-    sdl::RequireRuntime();
-    return static_cast<int32_t>(SDL_GetTicks());
+    return static_cast<int32_t>(sdl::MonotonicNs() / kNsPerMs);
 }
 
 void SleepFor(int ms) {

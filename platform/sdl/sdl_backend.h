@@ -24,7 +24,6 @@ void ShowWholeFrameNext();
 void CloseScreen();
 // Stops the mixer and closes the device.
 void CloseAudio();
-void RequireRuntime();
 
 // Nanoseconds of the monotonic clock, which the pacing sleeps against.
 int64_t MonotonicNs();

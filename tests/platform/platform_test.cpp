@@ -44,16 +44,50 @@ TEST(Keys, PressCountsAgainstHeldStates) {
         {"focus regained forgets", {{EventKind::KeyDown, kS}, {EventKind::Resume, 0}}, 0, 0},
         {"pressed after focus came back",
          {{EventKind::Suspend, 0}, {EventKind::Resume, 0}, {EventKind::KeyDown, kS}}, 1, 1},
+        {"held across a focus change, its repeats add nothing",
+         {{EventKind::KeyDown, kS}, {EventKind::Suspend, 0}, {EventKind::Resume, 0},
+          {EventKind::KeyRepeat, kS}, {EventKind::KeyRepeat, kS}}, 0, 0},
+        {"held across a focus change, a down without a release adds nothing",
+         {{EventKind::KeyDown, kS}, {EventKind::Suspend, 0}, {EventKind::Resume, 0},
+          {EventKind::KeyDown, kS}}, 0, 0},
+        {"held across a focus change, released and pressed again",
+         {{EventKind::KeyDown, kS}, {EventKind::Suspend, 0}, {EventKind::KeyUp, kS},
+          {EventKind::Resume, 0}, {EventKind::KeyDown, kS}}, 1, 1},
+        {"another key held across a focus change does not hold this one back",
+         {{EventKind::KeyDown, kLeft}, {EventKind::Suspend, 0}, {EventKind::Resume, 0},
+          {EventKind::KeyDown, kS}}, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        scripted::QueueEvent(EventKind::Suspend); // a clean slate
+        // A clean slate: nothing held, nothing counted.
+        scripted::QueueEvent(EventKind::KeyUp, kS);
+        scripted::QueueEvent(EventKind::KeyUp, kLeft);
+        scripted::QueueEvent(EventKind::Suspend);
         KeyPressCount(kS);
         for (const auto& [kind, key] : c.events) scripted::QueueEvent(kind, key);
         EXPECT_EQ(IsKeyHeld(kS), c.held);
         EXPECT_EQ(KeyPressCount(kS), c.pressCount);
         EXPECT_EQ(KeyPressCount(kS), 0) << "the count resets when read";
     }
+}
+
+// A backend that learns from its display that a down comes from a key held since before the
+// focus change: that key waits for its release, whichever downs follow.
+TEST(Keys, DownFromBeforeFocusChangeWaitsForRelease) {
+    platform::KeyState keys;
+    keys.KeyDown(kUp, false);
+    EXPECT_EQ(keys.TakePressCount(kUp), 1);
+    keys.FocusChanged();
+    keys.KeyDownFromBefore(kUp);
+    EXPECT_FALSE(keys.Held(kUp));
+    keys.KeyDown(kUp, false);
+    keys.KeyDown(kUp, true);
+    EXPECT_FALSE(keys.Held(kUp));
+    EXPECT_EQ(keys.TakePressCount(kUp), 0);
+    keys.KeyUp(kUp);
+    keys.KeyDown(kUp, false);
+    EXPECT_TRUE(keys.Held(kUp));
+    EXPECT_EQ(keys.TakePressCount(kUp), 1) << "a press after the release counts";
 }
 
 TEST(Keys, CloseRequestIsReadOnce) {
@@ -70,6 +104,7 @@ TEST(Keys, ScancodesMapToVirtualKeys) {
         {SDL_SCANCODE_DOWN, 40},   {SDL_SCANCODE_S, 83},      {SDL_SCANCODE_KP_PLUS, 107},
         {SDL_SCANCODE_A, 65},      {SDL_SCANCODE_Z, 90},      {SDL_SCANCODE_0, 48},
         {SDL_SCANCODE_9, 57},      {SDL_SCANCODE_KP_0, 96},   {SDL_SCANCODE_F1, 112},
+        {SDL_SCANCODE_KP_ENTER, 13},
     };
     for (const auto& [scancode, key] : table)
         EXPECT_EQ(platform::VirtualKeyFromScancode(scancode), key) << SDL_GetScancodeName(scancode);
@@ -640,6 +675,34 @@ TEST(Runtime, TruncationAndText) {
     EXPECT_EQ(IntToText(-42), "-42");
     EXPECT_EQ(IntToText(-2147483647 - 1), "-2147483648");
     EXPECT_EQ(JoinText("SCORE: ", IntToText(7)), "SCORE: 7");
+}
+
+// A program may be started with no arguments at all (argc 0, argv holding only the null end).
+TEST(Runtime, StartsWithoutArguments) {
+    struct Ended {
+        int status;
+    };
+    static fs::path entered;
+    const fs::path before = fs::current_path();
+    const fs::path folder = fs::temp_directory_path();
+    scripted::SetStartDirectory(folder.string());
+    scripted::SetExitHook([](int status) { throw Ended{status}; });
+    char* noArguments[] = {nullptr};
+    int status = -1;
+    try {
+        RunProgram(0, noArguments, [] {
+            entered = fs::current_path();
+            return 3;
+        });
+    } catch (const Ended& end) {
+        status = end.status;
+    }
+    scripted::SetExitHook(nullptr);
+    scripted::SetStartDirectory("");
+    fs::current_path(before);
+    EXPECT_EQ(status, 3) << "the entry's result is the exit status";
+    EXPECT_EQ(entered, fs::canonical(folder));
+    EXPECT_EQ(platform::ProgramName(), "program");
 }
 
 TEST(Grids, ZeroFilledAndIndexedColumnFirst) {

@@ -104,16 +104,20 @@ window_close_box() {
     "$WINDOW_PYTHON" "$WINDOW_LIB_DIR/close_box.py" "$GAME_WIN"
 }
 
-# Gives focus to another window, and back to the game.
-window_focus_away() {
+# Sets WINDOW_OTHER to a small window beside the game's (at 0,0), made on first use.
+window_other() {
     if [ -z "$WINDOW_STEAL_PID" ]; then
         xmessage -title "window-steal-$$" -geometry +0+0 steal >/dev/null 2>&1 &
         WINDOW_STEAL_PID=$!
     fi
-    local win
-    win=$(timeout 10 xdotool search --sync --onlyvisible --name "^window-steal-$$\$" 2>/dev/null | head -n 1)
-    [ -n "$win" ] || { window_fail "no focus-stealing window"; return 1; }
-    xdotool windowfocus --sync "$win"
+    WINDOW_OTHER=$(timeout 10 xdotool search --sync --onlyvisible --name "^window-steal-$$\$" 2>/dev/null | head -n 1)
+    [ -n "$WINDOW_OTHER" ] || { window_fail "no focus-stealing window"; return 1; }
+}
+
+# Gives focus to another window, and back to the game.
+window_focus_away() {
+    window_other || return 1
+    xdotool windowfocus --sync "$WINDOW_OTHER"
 }
 
 window_focus_back() {

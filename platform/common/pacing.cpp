@@ -11,11 +11,15 @@ constexpr int64_t kNsPerSecond = 1000000000;
 constexpr int64_t kMsPerSecond = 1000;
 } // namespace
 
+int64_t PresentLead::Ns(int rows) const {
+    if (leastNsPerRow_ < 0.0 || rows <= 0) return 0;
+    return static_cast<int64_t>(leastNsPerRow_ * rows);
+}
+
 void PresentLead::Took(int64_t presentNs, int rows) {
-    constexpr int64_t kMostNs = 2 * kNsPerMs; // a stall is not a present's usual cost
     if (rows <= 0) return;
-    const double sample = static_cast<double>(std::clamp<int64_t>(presentNs, 0, kMostNs)) / rows;
-    nsPerRow_ = nsPerRow_ == 0.0 ? sample : (nsPerRow_ * 7 + sample) / 8;
+    const double sample = static_cast<double>(std::max<int64_t>(presentNs, 0)) / rows;
+    if (leastNsPerRow_ < 0.0 || sample < leastNsPerRow_) leastNsPerRow_ = sample;
 }
 
 void SlotSchedule::Start(int64_t originNs, int refreshHz) {

@@ -60,6 +60,9 @@ bool CutCells(const Picture& picture, const std::string& path, int cellW, int ce
 // The whole load of ImageFromFile / TileStripFromFile: decode, mask by flags, cut.
 bool LoadImageCells(const std::string& path, int cellW, int cellH, int firstCell, int cellCount,
                     int flags, DecodedImage& out);
+// The backend's image of the loaded cells (each backend defines it); null with LoadError set
+// when it cannot make one.
+TImage MakeImage(const std::string& path, DecodedImage decoded);
 
 // ---- sounds ----------------------------------------------------------------------------------
 
@@ -106,15 +109,18 @@ public:
     virtual void SleepUntilNs(int64_t deadline) = 0;
 };
 
-// How long before its deadline a present should begin, so that the frame is shown at the
-// deadline: what presenting has cost so far, per row of pixels sent.
+// How long before its deadline a present may begin: the least that presenting has cost so far
+// per row of pixels sent, times the rows to send. A send costs a fixed part plus a part per
+// row, so that least figure never exceeds what a send of any height takes, and a frame begun
+// this early is still not shown before it is due.
 class PresentLead {
 public:
-    int64_t Ns(int rows) const { return static_cast<int64_t>(nsPerRow_ * rows); }
+    int64_t Ns(int rows) const;
+    // A present of rows rows took presentNs; one that sent nothing tells nothing per row.
     void Took(int64_t presentNs, int rows);
 
 private:
-    double nsPerRow_ = 0.0;
+    double leastNsPerRow_ = -1.0; // negative until a present has sent a row
 };
 
 // PresentFrame(-1): slots of 1000 / refreshHz whole milliseconds, the remainder spread over the
@@ -136,7 +142,9 @@ private:
     int64_t calls_ = 0;
 };
 
-// PresentFrame(1): the retraces of a display at refreshHz, counted from Start.
+// PresentFrame(1): a timer standing in for the display's retrace. An X server gives no vertical
+// retrace to wait for (Xvfb none at all), so the retraces are those of a display at refreshHz
+// whose first retrace comes 1 / refreshHz after Start.
 class RetraceGrid {
 public:
     void Start(int64_t originNs, int refreshHz);

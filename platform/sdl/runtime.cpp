@@ -50,7 +50,7 @@ void RequireRuntime() {
 namespace platform {
 
 void EndProcess(int status) {
-    sdl::BenchWrite();
+    sdl::frameObserver->Ends();
     sdl::CloseAudio();
     sdl::CloseScreen();
     if (runtimeReady) SDL_Quit();
@@ -114,6 +114,6 @@ int TickCount() {
 }
 
 void SleepFor(int ms) {
-    sdl::BenchWaitBegins();
+    sdl::frameObserver->SleepBegins(sdl::MonotonicNs());
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
 }

@@ -43,6 +43,15 @@ platform::RetraceGrid retraceGrid;
 platform::PresentLead presentLead;
 bool clearPending = false;
 
+// Whether a present sends the changed rows of the window surface itself. That assumes what
+// SDL's software renderer does and no other: it draws straight into the window surface, so
+// after a flush the surface holds the frame. Any other renderer (opengl, ...) draws into a
+// buffer of its own that only SDL_RenderPresent shows; its window surface stays black.
+bool sendsChangedRows = false;
+// The format of opaque textures: the window's own where the renderer takes it (a plain copy
+// then converts nothing), else ARGB8888, which every renderer takes.
+Uint32 opaqueFormat = SDL_PIXELFORMAT_ARGB8888;
+
 // The pixels last sent to the display: a present sends only the rows that changed since.
 std::vector<uint8_t> shownPixels;
 bool fullUpdateWanted = true;
@@ -60,6 +69,7 @@ struct RowSpan {
 };
 
 RowSpan ChangedRows() {
+    if (!sendsChangedRows) return {0, -1};
     SDL_RenderFlush(sdl::renderer);
     SDL_Surface* surface = SDL_GetWindowSurface(sdl::window);
     if (!surface || SDL_MUSTLOCK(surface)) return {0, -1}; // unknown: present the usual way
@@ -131,13 +141,21 @@ bool AllAlpha(const platform::Picture& picture, uint8_t alpha) {
     return true;
 }
 
-// A texture of the picture's pixels, in the window's own format when it is opaque (drawn as a
-// plain copy) and in ARGB8888 when it needs blending (the software renderer's fast blend).
-SDL_Texture* MakeTexture(const platform::Picture& picture, bool opaque) {
+// Where the renderer draws, and in which format opaque textures are best kept.
+void LearnRenderer() {
+    SDL_RendererInfo info{};
+    const bool known = SDL_GetRendererInfo(sdl::renderer, &info) == 0 && info.name;
+    sendsChangedRows = known && std::strcmp(info.name, "software") == 0;
+    opaqueFormat = SDL_PIXELFORMAT_ARGB8888;
     const Uint32 windowFormat = SDL_GetWindowPixelFormat(sdl::window);
-    const Uint32 format = opaque && windowFormat != SDL_PIXELFORMAT_UNKNOWN
-                              ? windowFormat
-                              : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    for (Uint32 i = 0; known && i < info.num_texture_formats; ++i)
+        if (info.texture_formats[i] == windowFormat) opaqueFormat = windowFormat;
+}
+
+// A texture of the picture's pixels, in opaqueFormat when it is opaque (drawn as a plain copy)
+// and in ARGB8888 when it needs blending (the software renderer's fast blend).
+SDL_Texture* MakeTexture(const platform::Picture& picture, bool opaque) {
+    const Uint32 format = opaque ? opaqueFormat : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
     const int pitch = picture.width * SDL_BYTESPERPIXEL(format);
     std::vector<uint8_t> pixels(static_cast<std::size_t>(pitch) * picture.height);
     if (SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_RGBA32, picture.rgba.data(),
@@ -234,6 +252,7 @@ int OpenScreen(int width, int height, int depth, int refreshHz, int flags) {
         sdl::renderer = SDL_CreateRenderer(sdl::window, -1, 0);
         if (!sdl::renderer)
             ExitWithError(std::string("cannot draw in the window: ") + SDL_GetError());
+        LearnRenderer();
         MakeGlyphAtlas();
         sdl::WatchDisplayConnection();
         // Keys only; no text input or input-method work per key.
@@ -247,25 +266,22 @@ int OpenScreen(int width, int height, int depth, int refreshHz, int flags) {
     return 1;
 }
 
-TImage TileStripFromFile(const String& path, int cellWidth, int cellHeight, int firstCell,
-                         int cellCount, int flags) {
-    platform::DecodedImage decoded;
-    if (!platform::LoadImageCells(path, cellWidth, cellHeight, firstCell, cellCount, flags,
-                                  decoded))
-        return nullptr;
+namespace platform {
+
+TImage MakeImage(const std::string& path, DecodedImage decoded) {
     if (!sdl::renderer) {
-        platform::SetLoadError(path + ": loaded before the screen was opened");
+        SetLoadError(path + ": loaded before the screen was opened");
         return nullptr;
     }
     auto image = std::make_shared<ImageData>();
-    for (const platform::CellRect& cell : decoded.cells) {
-        const platform::Picture pixels = CellPixels(decoded.picture, cell);
+    for (const CellRect& cell : decoded.cells) {
+        const Picture pixels = CellPixels(decoded.picture, cell);
         ImageFrame frame{nullptr, cell.width, cell.height, AllAlpha(pixels, 255)};
         // A wholly transparent frame (an empty tile) is never drawn at all.
         if (!AllAlpha(pixels, 0)) {
             frame.texture = MakeTexture(pixels, frame.opaque);
             if (!frame.texture) {
-                platform::SetLoadError(path + ": cannot make a texture (" + SDL_GetError() + ")");
+                SetLoadError(path + ": cannot make a texture (" + SDL_GetError() + ")");
                 return nullptr;
             }
         }
@@ -273,6 +289,8 @@ TImage TileStripFromFile(const String& path, int cellWidth, int cellHeight, int 
     }
     return image;
 }
+
+} // namespace platform
 
 void PaintImage(const TImage& image, float x, float y, int frame) {
     if (!image || !sdl::renderer || frame < 0 || frame >= static_cast<int>(image->frames.size()))
@@ -312,15 +330,16 @@ void SetDrawScale(float sx, float sy) {
 void ClearScreen() { clearPending = sdl::renderer != nullptr; }
 
 void PresentFrame(int sync) {
-    sdl::BenchWaitBegins();
+    sdl::frameObserver->PresentBegins(monotonicClock.NowNs());
     sdl::PumpEvents();
     RowSpan rows{0, -1};
     if (sdl::renderer) {
         SettlePendingClear(nullptr);
         rows = ChangedRows();
     }
-    // Sending the frame to the display takes a while, more the more rows changed: begin that
-    // much early, so the frame is shown when it is due.
+    // Sending the frame to the display takes a while, more the more rows changed: begin early
+    // by no more than the least a send has cost, so the frame is shown at or just after its
+    // deadline, never before.
     const int sentRows = rows.count < 0 ? kScreenRowsGuess : rows.count;
     const int64_t lead = presentLead.Ns(sentRows);
     int64_t deadline = 0;
@@ -331,9 +350,10 @@ void PresentFrame(int sync) {
         slotSchedule.WaitForSlot(monotonicClock, lead);
         deadline = slotSchedule.LastDeadlineNs();
     }
-    const int64_t woke = monotonicClock.NowNs();
+    const int64_t sent = monotonicClock.NowNs();
     if (sdl::renderer) ShowRows(rows);
     sdl::FrameShown();
-    presentLead.Took(monotonicClock.NowNs() - woke, sentRows);
-    sdl::BenchPresented(deadline, woke);
+    const int64_t shown = monotonicClock.NowNs();
+    presentLead.Took(shown - sent, sentRows);
+    sdl::frameObserver->Shown(deadline, sent, shown);
 }

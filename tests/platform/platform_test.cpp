@@ -118,57 +118,99 @@ TEST(Pacing, LateFrameRestartsFromNow) {
     EXPECT_EQ(clock.now, 50 * kMs + 300 + 27 * kMs) << "not made up by shorter frames";
 }
 
-TEST(Pacing, RetraceGridAt60Hz) {
+// A real clock's origin is boot time: neither 0, as on the simulated clock, nor a whole number
+// of retraces.
+constexpr int64_t kRealOrigins[] = {0, int64_t{86400} * 1000 * kMs + 123456789};
+
+// A 60 Hz retrace grid started when the clock read origin.
+struct GridStartedAt {
+    explicit GridStartedAt(int64_t origin) {
+        clock.now = origin;
+        grid.Start(origin, 60);
+    }
     FakeClock clock;
     platform::RetraceGrid grid;
-    grid.Start(0, 60);
-    clock.now = 21 * kMs;
-    grid.WaitForRetrace(clock);
-    EXPECT_EQ(clock.now, 33333334); // the 2nd retrace, 33.33 ms, rounded up to whole ns
-    clock.now = 50 * kMs; // exactly on the 3rd retrace: wait for the next one
-    grid.WaitForRetrace(clock);
-    EXPECT_EQ(clock.now, 66666667);
-    clock.now = int64_t{3600} * 1000 * kMs + 1; // an hour on: no overflow
-    grid.WaitForRetrace(clock);
-    EXPECT_EQ(clock.now, int64_t{3600} * 1000 * kMs + 16666667);
+};
+
+TEST(Pacing, RetraceGridAt60Hz) {
+    for (const int64_t origin : kRealOrigins) {
+        SCOPED_TRACE(origin);
+        GridStartedAt t(origin);
+        t.clock.now = origin + 21 * kMs;
+        t.grid.WaitForRetrace(t.clock);
+        // the 2nd retrace, 33.33 ms, rounded up to whole ns
+        EXPECT_EQ(t.clock.now, origin + 33333334);
+        EXPECT_EQ(t.grid.LastDeadlineNs(), t.clock.now);
+        t.clock.now = origin + 50 * kMs; // exactly on the 3rd retrace: wait for the next one
+        t.grid.WaitForRetrace(t.clock);
+        EXPECT_EQ(t.clock.now, origin + 66666667);
+        t.clock.now = origin + int64_t{3600} * 1000 * kMs + 1; // an hour on: no overflow
+        t.grid.WaitForRetrace(t.clock);
+        EXPECT_EQ(t.clock.now, origin + int64_t{3600} * 1000 * kMs + 16666667);
+    }
 }
 
-TEST(Pacing, PresentsBeginEarlyByTheirCost) {
-    // A present that takes 0.3 ms for 480 rows begins 0.3 ms before the slot ends, and a
-    // present of fewer rows that much less early.
+TEST(Pacing, PresentLeadNeverExceedsASendsCost) {
+    // Sends cost about 60 us and 0.5 us a row, some more (a stall): the lead for any height is
+    // at most what every send of that height has cost, so no frame is shown before it is due.
+    struct Send {
+        int64_t ns;
+        int rows;
+    };
+    const Send sends[] = {{300000, 480}, {240000, 480}, {70000, 20},  {250000, 400},
+                          {900000, 480}, {61000, 2},    {120000, 100}, {260000, 480}};
     platform::PresentLead lead;
-    lead.Took(300000, 480);
-    EXPECT_EQ(lead.Ns(480), 300000);
-    EXPECT_EQ(lead.Ns(48), 30000);
+    EXPECT_EQ(lead.Ns(480), 0) << "nothing learned yet";
+    std::vector<Send> seen;
+    for (const Send& send : sends) {
+        lead.Took(send.ns, send.rows);
+        seen.push_back(send);
+        for (const Send& earlier : seen)
+            EXPECT_LE(lead.Ns(earlier.rows), earlier.ns)
+                << "after a send of " << send.rows << " rows in " << send.ns << " ns";
+    }
+    EXPECT_EQ(lead.Ns(480), 240000) << "the cheapest send per row, 0.5 us, times 480";
+    EXPECT_EQ(lead.Ns(48), 24000);
     EXPECT_EQ(lead.Ns(0), 0);
-    lead.Took(50 * kMs, 480); // a stall counts as 2 ms at most
-    EXPECT_NEAR(static_cast<double>(lead.Ns(480)), (7 * 300000 + 2 * kMs) / 8.0, 2.0);
 
     FakeClock clock;
     platform::SlotSchedule schedule;
     schedule.Start(0, 75);
-    schedule.WaitForSlot(clock, 300000);
-    EXPECT_EQ(clock.now, 13 * kMs - 300000);
+    schedule.WaitForSlot(clock, lead.Ns(480));
+    EXPECT_EQ(clock.now, 13 * kMs - 240000) << "the wait ends that much early";
     EXPECT_EQ(schedule.LastDeadlineNs(), 13 * kMs);
     clock.now = 13 * kMs; // shown on time: the next slot still ends at 26
-    schedule.WaitForSlot(clock, 300000);
+    schedule.WaitForSlot(clock, lead.Ns(480));
     EXPECT_EQ(schedule.LastDeadlineNs(), 26 * kMs);
+}
+
+TEST(Pacing, PresentThatSentNoRows) {
+    // Nothing changed since the last frame: the present sent no row, so it tells no cost a row.
+    platform::PresentLead lead;
+    lead.Took(40000, 0);
+    EXPECT_EQ(lead.Ns(480), 0);
+    lead.Took(240000, 480);
+    lead.Took(0, 0);
+    lead.Took(30000, 0);
+    EXPECT_EQ(lead.Ns(480), 240000);
+    EXPECT_EQ(lead.Ns(0), 0);
 }
 
 TEST(Pacing, EveryRetraceIsWaitedForOnce) {
     // Beginning early must not show two frames at one retrace: back-to-back presents that
     // finish before their retrace each get the next one.
-    FakeClock clock;
-    platform::RetraceGrid grid;
-    grid.Start(0, 60);
-    std::vector<int64_t> deadlines;
-    for (int i = 0; i < 6; ++i) {
-        grid.WaitForRetrace(clock, kMs / 2);
-        deadlines.push_back(grid.LastDeadlineNs());
-        clock.now += kMs / 4; // the present finished a quarter ms later, before the retrace
+    for (const int64_t origin : kRealOrigins) {
+        SCOPED_TRACE(origin);
+        GridStartedAt t(origin);
+        std::vector<int64_t> deadlines;
+        for (int i = 0; i < 6; ++i) {
+            t.grid.WaitForRetrace(t.clock, kMs / 2);
+            deadlines.push_back(t.grid.LastDeadlineNs() - origin);
+            t.clock.now += kMs / 4; // the present finished a quarter ms later, before the retrace
+        }
+        EXPECT_EQ(deadlines, (std::vector<int64_t>{16666667, 33333334, 50000000, 66666667,
+                                                   83333334, 100000000}));
     }
-    EXPECT_EQ(deadlines, (std::vector<int64_t>{16666667, 33333334, 50000000, 66666667,
-                                               83333334, 100000000}));
 }
 
 TEST(Pacing, TickCountWrapsAndDifferencesStayRight) {

@@ -109,28 +109,14 @@ public:
     virtual void SleepUntilNs(int64_t deadline) = 0;
 };
 
-// How long before its deadline a present may begin: the least that presenting has cost so far
-// per row of pixels sent, times the rows to send. A send costs a fixed part plus a part per
-// row, so that least figure never exceeds what a send of any height takes, and a frame begun
-// this early is still not shown before it is due.
-class PresentLead {
-public:
-    int64_t Ns(int rows) const;
-    // A present of rows rows took presentNs; one that sent nothing tells nothing per row.
-    void Took(int64_t presentNs, int rows);
-
-private:
-    double leastNsPerRow_ = -1.0; // negative until a present has sent a row
-};
-
 // PresentFrame(-1): slots of 1000 / refreshHz whole milliseconds, the remainder spread over the
 // calls (at 75 Hz: 13 ms, and 14 on every third call); the first slot ends 13 ms after Start. A
 // late call does not sleep, and the schedule goes on from that moment.
 class SlotSchedule {
 public:
     void Start(int64_t originNs, int refreshHz);
-    // Sleeps until leadNs before the current slot ends; returns true when the call came late.
-    bool WaitForSlot(Clock& clock, int64_t leadNs = 0);
+    // Sleeps until the current slot ends; returns true when the call came late.
+    bool WaitForSlot(Clock& clock);
     // The end of the slot the last call waited for (or came late to).
     int64_t LastDeadlineNs() const { return lastDeadlineNs_; }
 
@@ -148,8 +134,8 @@ private:
 class RetraceGrid {
 public:
     void Start(int64_t originNs, int refreshHz);
-    // Sleeps until leadNs before the first retrace after now.
-    void WaitForRetrace(Clock& clock, int64_t leadNs = 0);
+    // Sleeps until the first retrace after now.
+    void WaitForRetrace(Clock& clock);
     int64_t LastDeadlineNs() const { return lastDeadlineNs_; }
 
 private:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <sys/prctl.h>
 
 // One texture a frame, so that each frame is drawn the cheapest way its pixels allow.
 struct ImageFrame {
@@ -32,7 +33,6 @@ constexpr const char* kWindowCaption = "Tarnwick Application";
 constexpr int kBytesPerPixel = 4;
 constexpr int kGlyphCount = platform::kLastGlyph - platform::kFirstGlyph + 1;
 constexpr int64_t kNsPerSecond = 1000000000;
-constexpr int kScreenRowsGuess = 480; // rows a present sends when it cannot tell
 
 SDL_Texture* glyphAtlas = nullptr; // every glyph side by side, white on transparent
 float drawScaleX = 1.0f;
@@ -40,7 +40,6 @@ float drawScaleY = 1.0f;
 
 platform::SlotSchedule slotSchedule;
 platform::RetraceGrid retraceGrid;
-platform::PresentLead presentLead;
 bool clearPending = false;
 
 // Whether a present sends the changed rows of the window surface itself. That assumes what
@@ -259,6 +258,9 @@ int OpenScreen(int width, int height, int depth, int refreshHz, int flags) {
         SDL_StopTextInput();
         ClearNow();
         SDL_RenderPresent(sdl::renderer);
+        // The pacing sleeps to deadlines of its own; Linux would let each sleep end up to 50 us
+        // late by default, to gather wake-ups.
+        prctl(PR_SET_TIMERSLACK, 1UL);
     }
     const int64_t opened = monotonicClock.NowNs();
     slotSchedule.Start(opened, refreshHz);
@@ -337,23 +339,18 @@ void PresentFrame(int sync) {
         SettlePendingClear(nullptr);
         rows = ChangedRows();
     }
-    // Sending the frame to the display takes a while, more the more rows changed: begin early
-    // by no more than the least a send has cost, so the frame is shown at or just after its
-    // deadline, never before.
-    const int sentRows = rows.count < 0 ? kScreenRowsGuess : rows.count;
-    const int64_t lead = presentLead.Ns(sentRows);
+    // The send begins once the deadline has passed, never before: a frame is shown at its
+    // deadline or after, late by what sending it costs.
     int64_t deadline = 0;
     if (sync == 1) {
-        retraceGrid.WaitForRetrace(monotonicClock, lead);
+        retraceGrid.WaitForRetrace(monotonicClock);
         deadline = retraceGrid.LastDeadlineNs();
     } else {
-        slotSchedule.WaitForSlot(monotonicClock, lead);
+        slotSchedule.WaitForSlot(monotonicClock);
         deadline = slotSchedule.LastDeadlineNs();
     }
     const int64_t sent = monotonicClock.NowNs();
     if (sdl::renderer) ShowRows(rows);
     sdl::FrameShown();
-    const int64_t shown = monotonicClock.NowNs();
-    presentLead.Took(shown - sent, sentRows);
-    sdl::frameObserver->Shown(deadline, sent, shown);
+    sdl::frameObserver->Shown(deadline, sent, monotonicClock.NowNs());
 }

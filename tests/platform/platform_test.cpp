@@ -150,61 +150,15 @@ TEST(Pacing, RetraceGridAt60Hz) {
     }
 }
 
-TEST(Pacing, PresentLeadNeverExceedsASendsCost) {
-    // Sends cost about 60 us and 0.5 us a row, some more (a stall): the lead for any height is
-    // at most what every send of that height has cost, so no frame is shown before it is due.
-    struct Send {
-        int64_t ns;
-        int rows;
-    };
-    const Send sends[] = {{300000, 480}, {240000, 480}, {70000, 20},  {250000, 400},
-                          {900000, 480}, {61000, 2},    {120000, 100}, {260000, 480}};
-    platform::PresentLead lead;
-    EXPECT_EQ(lead.Ns(480), 0) << "nothing learned yet";
-    std::vector<Send> seen;
-    for (const Send& send : sends) {
-        lead.Took(send.ns, send.rows);
-        seen.push_back(send);
-        for (const Send& earlier : seen)
-            EXPECT_LE(lead.Ns(earlier.rows), earlier.ns)
-                << "after a send of " << send.rows << " rows in " << send.ns << " ns";
-    }
-    EXPECT_EQ(lead.Ns(480), 240000) << "the cheapest send per row, 0.5 us, times 480";
-    EXPECT_EQ(lead.Ns(48), 24000);
-    EXPECT_EQ(lead.Ns(0), 0);
-
-    FakeClock clock;
-    platform::SlotSchedule schedule;
-    schedule.Start(0, 75);
-    schedule.WaitForSlot(clock, lead.Ns(480));
-    EXPECT_EQ(clock.now, 13 * kMs - 240000) << "the wait ends that much early";
-    EXPECT_EQ(schedule.LastDeadlineNs(), 13 * kMs);
-    clock.now = 13 * kMs; // shown on time: the next slot still ends at 26
-    schedule.WaitForSlot(clock, lead.Ns(480));
-    EXPECT_EQ(schedule.LastDeadlineNs(), 26 * kMs);
-}
-
-TEST(Pacing, PresentThatSentNoRows) {
-    // Nothing changed since the last frame: the present sent no row, so it tells no cost a row.
-    platform::PresentLead lead;
-    lead.Took(40000, 0);
-    EXPECT_EQ(lead.Ns(480), 0);
-    lead.Took(240000, 480);
-    lead.Took(0, 0);
-    lead.Took(30000, 0);
-    EXPECT_EQ(lead.Ns(480), 240000);
-    EXPECT_EQ(lead.Ns(0), 0);
-}
-
 TEST(Pacing, EveryRetraceIsWaitedForOnce) {
-    // Beginning early must not show two frames at one retrace: back-to-back presents that
-    // finish before their retrace each get the next one.
+    // Two frames never show at one retrace: back-to-back presents that finish before the next
+    // retrace each get a retrace of their own.
     for (const int64_t origin : kRealOrigins) {
         SCOPED_TRACE(origin);
         GridStartedAt t(origin);
         std::vector<int64_t> deadlines;
         for (int i = 0; i < 6; ++i) {
-            t.grid.WaitForRetrace(t.clock, kMs / 2);
+            t.grid.WaitForRetrace(t.clock);
             deadlines.push_back(t.grid.LastDeadlineNs() - origin);
             t.clock.now += kMs / 4; // the present finished a quarter ms later, before the retrace
         }

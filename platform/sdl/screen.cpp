@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <ctime>
 #include <sys/prctl.h>
 
@@ -42,16 +43,16 @@ platform::SlotSchedule slotSchedule;
 platform::RetraceGrid retraceGrid;
 bool clearPending = false;
 
-// Whether a present sends the changed rows of the window surface itself. That assumes what
+// Whether a present sends the changed box of the window surface itself. That assumes what
 // SDL's software renderer does and no other: it draws straight into the window surface, so
 // after a flush the surface holds the frame. Any other renderer (opengl, ...) draws into a
 // buffer of its own that only SDL_RenderPresent shows; its window surface stays black.
-bool sendsChangedRows = false;
+bool sendsChangedBox = false;
 // The format of opaque textures: the window's own where the renderer takes it (a plain copy
 // then converts nothing), else ARGB8888, which every renderer takes.
 Uint32 opaqueFormat = SDL_PIXELFORMAT_ARGB8888;
 
-// The pixels last sent to the display: a present sends only the rows that changed since.
+// The pixels last sent to the display: a present sends only the box that changed since.
 std::vector<uint8_t> shownPixels;
 bool fullUpdateWanted = true;
 
@@ -61,48 +62,62 @@ void ClearNow() {
     SDL_RenderClear(sdl::renderer);
 }
 
-// The rows of the window surface that differ from what the display shows, after all drawing.
-struct RowSpan {
-    int first = 0;
-    int count = 0;
-};
-
-RowSpan ChangedRows() {
-    if (!sendsChangedRows) return {0, -1};
+// The box of the window surface that differs from what the display shows, after all drawing:
+// h 0 when nothing does, -1 when that cannot be told (the renderer then presents its own way).
+SDL_Rect ChangedBox() {
+    if (!sendsChangedBox) return {0, 0, 0, -1};
     SDL_RenderFlush(sdl::renderer);
     SDL_Surface* surface = SDL_GetWindowSurface(sdl::window);
-    if (!surface || SDL_MUSTLOCK(surface)) return {0, -1}; // unknown: present the usual way
+    if (!surface || SDL_MUSTLOCK(surface)) return {0, 0, 0, -1};
     const auto pitch = static_cast<std::size_t>(surface->pitch);
     const std::size_t bytes = pitch * static_cast<std::size_t>(surface->h);
     if (shownPixels.size() != bytes) {
         shownPixels.assign(bytes, 0);
         fullUpdateWanted = true;
     }
-    if (fullUpdateWanted) return {0, surface->h};
+    if (fullUpdateWanted) return {0, 0, surface->w, surface->h};
+    const int pixelBytes = surface->format->BytesPerPixel;
+    const std::ptrdiff_t rowBytes = std::ptrdiff_t{surface->w} * pixelBytes;
     const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
-    int first = -1, last = -1;
+    int top = -1, bottom = -1;
+    std::ptrdiff_t left = rowBytes, right = -1; // bytes: the first and last that differ
     for (int y = 0; y < surface->h; ++y) {
-        if (std::memcmp(pixels + pitch * y, shownPixels.data() + pitch * y, pitch) == 0) continue;
-        if (first < 0) first = y;
-        last = y;
+        const uint8_t* now = pixels + pitch * y;
+        const uint8_t* shown = shownPixels.data() + pitch * y;
+        const auto from = std::mismatch(now, now + rowBytes, shown).first - now;
+        if (from == rowBytes) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, from);
+        const auto to = rowBytes - 1 -
+                        (std::mismatch(std::make_reverse_iterator(now + rowBytes),
+                                       std::make_reverse_iterator(now),
+                                       std::make_reverse_iterator(shown + rowBytes))
+                             .first -
+                         std::make_reverse_iterator(now + rowBytes));
+        right = std::max(right, to);
     }
-    return first < 0 ? RowSpan{} : RowSpan{first, last - first + 1};
+    if (top < 0) return {};
+    const int x = static_cast<int>(left / pixelBytes);
+    return {x, top, static_cast<int>(right / pixelBytes) - x + 1, bottom - top + 1};
 }
 
-void ShowRows(RowSpan rows) {
-    if (rows.count < 0) {
+void ShowBox(const SDL_Rect& box) {
+    if (box.h < 0) {
         SDL_RenderPresent(sdl::renderer);
         return;
     }
     fullUpdateWanted = false;
-    if (rows.count == 0) return; // the display shows this frame already
+    if (box.h == 0) return; // the display shows this frame already
     SDL_Surface* surface = SDL_GetWindowSurface(sdl::window);
     const auto pitch = static_cast<std::size_t>(surface->pitch);
-    const std::size_t from = pitch * static_cast<std::size_t>(rows.first);
-    std::memcpy(shownPixels.data() + from, static_cast<const uint8_t*>(surface->pixels) + from,
-                pitch * static_cast<std::size_t>(rows.count));
-    const SDL_Rect changed{0, rows.first, surface->w, rows.count};
-    SDL_UpdateWindowSurfaceRects(sdl::window, &changed, 1);
+    const std::size_t pixelBytes = surface->format->BytesPerPixel;
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        const std::size_t from = pitch * static_cast<std::size_t>(y) + pixelBytes * box.x;
+        std::copy_n(pixels + from, pixelBytes * box.w, shownPixels.data() + from);
+    }
+    SDL_UpdateWindowSurfaceRects(sdl::window, &box, 1);
 }
 
 // Does the pending clear, unless this drawing covers it all.
@@ -144,7 +159,7 @@ bool AllAlpha(const platform::Picture& picture, uint8_t alpha) {
 void LearnRenderer() {
     SDL_RendererInfo info{};
     const bool known = SDL_GetRendererInfo(sdl::renderer, &info) == 0 && info.name;
-    sendsChangedRows = known && std::strcmp(info.name, "software") == 0;
+    sendsChangedBox = known && std::strcmp(info.name, "software") == 0;
     opaqueFormat = SDL_PIXELFORMAT_ARGB8888;
     const Uint32 windowFormat = SDL_GetWindowPixelFormat(sdl::window);
     for (Uint32 i = 0; known && i < info.num_texture_formats; ++i)
@@ -334,10 +349,10 @@ void ClearScreen() { clearPending = sdl::renderer != nullptr; }
 void PresentFrame(int sync) {
     sdl::frameObserver->PresentBegins(monotonicClock.NowNs());
     sdl::PumpEvents();
-    RowSpan rows{0, -1};
+    SDL_Rect changed{0, 0, 0, -1};
     if (sdl::renderer) {
         SettlePendingClear(nullptr);
-        rows = ChangedRows();
+        changed = ChangedBox();
     }
     // The send begins once the deadline has passed, never before: a frame is shown at its
     // deadline or after, late by what sending it costs.
@@ -350,7 +365,7 @@ void PresentFrame(int sync) {
         deadline = slotSchedule.LastDeadlineNs();
     }
     const int64_t sent = monotonicClock.NowNs();
-    if (sdl::renderer) ShowRows(rows);
+    if (sdl::renderer) ShowBox(changed);
     sdl::FrameShown();
     sdl::frameObserver->Shown(deadline, sent, monotonicClock.NowNs());
 }

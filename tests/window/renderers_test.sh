@@ -15,9 +15,13 @@ FLIPDROP_BACKGROUND_POINTS="600,250 620,10"
 PIECEDROP_BACKGROUND_POINTS="30,50 600,300 20,470"
 # The least share of a screenshot's pixels that are not black.
 LEAST_LIT_SHARE=0.5
-# Seconds of play the frame log covers (flipdrop shows 30 frames a second, piecedrop 75).
+# Seconds of play the frame log covers, and the frames a second each game shows.
 FLIPDROP_LOGGED_SECONDS=8
 PIECEDROP_LOGGED_SECONDS=4
+FLIPDROP_FRAME_RATE=30
+PIECEDROP_FRAME_RATE=75
+# The least share of those frames the log must hold.
+LEAST_LOGGED_SHARE=0.8
 # What a GL renderer maps into the process here (Mesa's software rasteriser).
 GL_LIBRARY_PATTERN='swrast_dri|libGLX_mesa'
 
@@ -116,9 +120,11 @@ print(len(early), "%.3f" % max(early, default=0),
 for game in flipdrop piecedrop; do
     program=$FLIPDROP
     seconds=$FLIPDROP_LOGGED_SECONDS
+    rate=$FLIPDROP_FRAME_RATE
     if [ "$game" = piecedrop ]; then
         program=$PIECEDROP
         seconds=$PIECEDROP_LOGGED_SECONDS
+        rate=$PIECEDROP_FRAME_RATE
     fi
     log=$WINDOW_TMP/$game.frames
     DROP_BENCH_LOG=$log window_launch "$program" >/dev/null 2>&1 || { fail "$game: no window"; continue; }
@@ -132,7 +138,13 @@ for game in flipdrop piecedrop; do
     fi
     read -r early most p99 <<<"$(early_frames "$log")"
     frames=$(grep -c '^frame' "$log")
-    echo "     $game: $frames frames, p99 |shown - deadline| $p99 ms"
+    least=$(awk -v s="$seconds" -v r="$rate" -v share="$LEAST_LOGGED_SHARE" 'BEGIN { printf "%d", s * r * share }')
+    if [ "$frames" -ge "$least" ]; then
+        pass "$game: $frames frames logged (at least $least wanted)"
+    else
+        fail "$game: $frames frames logged, at least $least wanted"
+    fi
+    echo "     $game: p99 |shown - deadline| $p99 ms"
     expect_eq "$game: frames shown before their deadline (the most by $most ms)" "$early" 0
 done
 

@@ -99,6 +99,14 @@ private:
 // The Windows virtual-key code of an SDL scancode, 0 for a key the games cannot name.
 int VirtualKeyFromScancode(SDL_Scancode scancode);
 
+// ---- presenting ------------------------------------------------------------------------------
+
+// The smallest box holding every pixel in which frame differs from shown, two pictures of
+// width x height pixels of pixelBytes bytes, rows pitch bytes apart (what lies past a row's
+// last pixel is not compared); w and h 0 when they do not differ.
+SDL_Rect ChangedBox(const uint8_t* frame, const uint8_t* shown, int width, int height,
+                    std::size_t pitch, int pixelBytes);
+
 // ---- pacing ----------------------------------------------------------------------------------
 
 // A clock for the schedules: nanoseconds from an arbitrary origin, and a sleep to a deadline.

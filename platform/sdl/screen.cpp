@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <ctime>
 #include <sys/prctl.h>
 
@@ -64,7 +63,7 @@ void ClearNow() {
 
 // The box of the window surface that differs from what the display shows, after all drawing:
 // h 0 when nothing does, -1 when that cannot be told (the renderer then presents its own way).
-SDL_Rect ChangedBox() {
+SDL_Rect BoxToSend() {
     if (!sendsChangedBox) return {0, 0, 0, -1};
     SDL_RenderFlush(sdl::renderer);
     SDL_Surface* surface = SDL_GetWindowSurface(sdl::window);
@@ -76,30 +75,8 @@ SDL_Rect ChangedBox() {
         fullUpdateWanted = true;
     }
     if (fullUpdateWanted) return {0, 0, surface->w, surface->h};
-    const int pixelBytes = surface->format->BytesPerPixel;
-    const std::ptrdiff_t rowBytes = std::ptrdiff_t{surface->w} * pixelBytes;
-    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
-    int top = -1, bottom = -1;
-    std::ptrdiff_t left = rowBytes, right = -1; // bytes: the first and last that differ
-    for (int y = 0; y < surface->h; ++y) {
-        const uint8_t* now = pixels + pitch * y;
-        const uint8_t* shown = shownPixels.data() + pitch * y;
-        const auto from = std::mismatch(now, now + rowBytes, shown).first - now;
-        if (from == rowBytes) continue;
-        if (top < 0) top = y;
-        bottom = y;
-        left = std::min(left, from);
-        const auto to = rowBytes - 1 -
-                        (std::mismatch(std::make_reverse_iterator(now + rowBytes),
-                                       std::make_reverse_iterator(now),
-                                       std::make_reverse_iterator(shown + rowBytes))
-                             .first -
-                         std::make_reverse_iterator(now + rowBytes));
-        right = std::max(right, to);
-    }
-    if (top < 0) return {};
-    const int x = static_cast<int>(left / pixelBytes);
-    return {x, top, static_cast<int>(right / pixelBytes) - x + 1, bottom - top + 1};
+    return platform::ChangedBox(static_cast<const uint8_t*>(surface->pixels), shownPixels.data(),
+                                surface->w, surface->h, pitch, surface->format->BytesPerPixel);
 }
 
 void ShowBox(const SDL_Rect& box) {
@@ -352,7 +329,7 @@ void PresentFrame(int sync) {
     SDL_Rect changed{0, 0, 0, -1};
     if (sdl::renderer) {
         SettlePendingClear(nullptr);
-        changed = ChangedBox();
+        changed = BoxToSend();
     }
     // The send begins once the deadline has passed, never before: a frame is shown at its
     // deadline or after, late by what sending it costs.

@@ -178,6 +178,43 @@ TEST(Pacing, TickCountWrapsAndDifferencesStayRight) {
     scripted::SetStartTick(0);
 }
 
+// ---- presenting ----------------------------------------------------------------------------
+
+TEST(Presenting, ChangedBoxHoldsEveryChangedPixel) {
+    // An 8x6 frame of 4-byte pixels in rows of 36 bytes, the last 4 of them padding.
+    constexpr int kWidth = 8, kHeight = 6, kPixelBytes = 4;
+    constexpr std::size_t kPitch = 36;
+    // The offset of a pixel's byte in the frame.
+    const auto pixel = [&](int x, int y, int byte = 0) {
+        return kPitch * static_cast<std::size_t>(y) + static_cast<std::size_t>(x * kPixelBytes + byte);
+    };
+    struct BoxCase {
+        const char* name;
+        std::vector<std::size_t> changedBytes;
+        SDL_Rect box;
+    };
+    const std::vector<BoxCase> cases = {
+        {"nothing changed: nothing to send", {}, {0, 0, 0, 0}},
+        {"only the padding past the last pixel", {kPitch - 1, 3 * kPitch + 33}, {0, 0, 0, 0}},
+        {"the first pixel", {pixel(0, 0)}, {0, 0, 1, 1}},
+        {"the last pixel, its last byte", {pixel(7, 5, 3)}, {7, 5, 1, 1}},
+        {"one byte inside a pixel", {pixel(5, 2, 2)}, {5, 2, 1, 1}},
+        {"two pixels far apart", {pixel(6, 1), pixel(1, 4, 1)}, {1, 1, 6, 4}},
+        {"a whole row", {pixel(0, 3), pixel(7, 3)}, {0, 3, 8, 1}},
+        {"the widest row is not the first", {pixel(3, 0), pixel(0, 2), pixel(7, 2)}, {0, 0, 8, 3}},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> shown(kPitch * kHeight, 0x40);
+        std::vector<uint8_t> frame = shown;
+        for (const std::size_t at : c.changedBytes) frame[at] ^= 0xFF;
+        const SDL_Rect box =
+            platform::ChangedBox(frame.data(), shown.data(), kWidth, kHeight, kPitch, kPixelBytes);
+        EXPECT_EQ((std::vector<int>{box.x, box.y, box.w, box.h}),
+                  (std::vector<int>{c.box.x, c.box.y, c.box.w, c.box.h}));
+    }
+}
+
 // ---- streams -------------------------------------------------------------------------------
 
 class Files : public ::testing::Test {

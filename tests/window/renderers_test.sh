@@ -72,7 +72,12 @@ for renderer in $RENDERERS; do
         program=$FLIPDROP
         [ "$game" = piecedrop ] && program=$PIECEDROP
         name="$game, $renderer"
-        SDL_RENDER_DRIVER=$renderer window_launch "$program" >/dev/null \
+        # Under the address sanitizer: Mesa's GL driver leaves a few allocations at the end,
+        # after it is unloaded, so no suppression can name it; leaks are checked only in the
+        # runs without it.
+        asan=${ASAN_OPTIONS:-}
+        [ "$renderer" = opengl ] && asan="${asan:+$asan:}detect_leaks=0"
+        ASAN_OPTIONS=$asan SDL_RENDER_DRIVER=$renderer window_launch "$program" >/dev/null \
             2>"$WINDOW_TMP/$game.$renderer.err" || { fail "$name: no window"; continue; }
         sleep 1
         if [ "$renderer" = opengl ]; then

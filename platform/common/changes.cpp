@@ -2,6 +2,7 @@
 #include "platform/common/platform_internal.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace platform {
@@ -14,8 +15,9 @@ SDL_Rect ChangedBox(const uint8_t* frame, const uint8_t* shown, int width, int h
     for (int y = 0; y < height; ++y) {
         const uint8_t* now = frame + pitch * static_cast<std::size_t>(y);
         const uint8_t* before = shown + pitch * static_cast<std::size_t>(y);
+        // Most rows are unchanged: one memcmp tells, where a byte walk would cost far more.
+        if (std::memcmp(now, before, static_cast<std::size_t>(rowBytes)) == 0) continue;
         const std::ptrdiff_t first = std::mismatch(now, now + rowBytes, before).first - now;
-        if (first == rowBytes) continue;
         if (top < 0) top = y;
         bottom = y;
         left = std::min(left, first);

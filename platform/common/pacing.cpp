@@ -1,8 +1,6 @@
 // The two present schedules, in whole milliseconds from a precise origin.
 #include "platform/common/platform_internal.h"
 
-#include <algorithm>
-
 namespace platform {
 
 namespace {

@@ -82,11 +82,16 @@ def measure_sdl(build, tmp, game):
     frames = frames[SKIPPED:SKIPPED + FRAMES]
     if len(frames) < FRAMES:
         sys.exit("bench: %s showed only %d frames" % (game, len(frames)))
-    off = [abs(shown - deadline) / 1e6 for work, deadline, woke, shown in frames]
+    signed = [(shown - deadline) / 1e6 for work, deadline, sent, shown in frames]
+    off = [abs(o) for o in signed]
+    early = [-o for o in signed if o < 0]
+    late = [o for o in signed if o >= 0]
     work = [w / 1e6 for w, *_ in frames]
     slot = {"flipdrop": 1000 / 60, "piecedrop": 13}[game]
     return {
         "pacing": (percentile(off, 50), percentile(off, 99), max(off)),
+        "early": (len(early), max(early, default=0.0)),
+        "late": (percentile(late, 50), percentile(late, 99), max(late)) if late else (0, 0, 0),
         "late_by_slot": sum(1 for o in off if o >= slot),
         "work": (percentile(work, 50), percentile(work, 99)),
         "cpu": cpu * 100,
@@ -131,9 +136,13 @@ def main():
         results[game] = measure_sdl(build, tmp, game)
         results[game]["scripted"] = measure_scripted(build, game)
     rows = [
-        ("pacing \\|shown − scheduled\\| over %d frames, p50 / p99 / max" % FRAMES,
+        ("pacing \\|shown − deadline\\| over %d frames, p50 / p99 / max" % FRAMES,
          "p99 ≤ 0.5 ms, none late by a slot",
          lambda r: "%.3f / %.3f / %.3f ms, %d late by a slot" % (*r["pacing"], r["late_by_slot"])),
+        ("shown before the deadline: frames, the most early", "none",
+         lambda r: "%d, %.3f ms" % r["early"]),
+        ("shown at or after the deadline: late by p50 / p99 / max", "reported",
+         lambda r: "%.3f / %.3f / %.3f ms" % r["late"]),
         ("frame work (update and draw), p50 / p99", "p99 ≤ 0.5 ms",
          lambda r: "%.3f / %.3f ms" % r["work"]),
         ("CPU while playing, %d s" % CPU_SECONDS, "≤ 5 %", lambda r: "%.1f %%" % r["cpu"]),

@@ -1,8 +1,6 @@
 // The two present schedules, in whole milliseconds from a precise origin.
 #include "platform/common/platform_internal.h"
 
-#include <algorithm>
-
 namespace platform {
 
 namespace {
@@ -11,13 +9,6 @@ constexpr int64_t kNsPerSecond = 1000000000;
 constexpr int64_t kMsPerSecond = 1000;
 } // namespace
 
-void PresentLead::Took(int64_t presentNs, int rows) {
-    constexpr int64_t kMostNs = 2 * kNsPerMs; // a stall is not a present's usual cost
-    if (rows <= 0) return;
-    const double sample = static_cast<double>(std::clamp<int64_t>(presentNs, 0, kMostNs)) / rows;
-    nsPerRow_ = nsPerRow_ == 0.0 ? sample : (nsPerRow_ * 7 + sample) / 8;
-}
-
 void SlotSchedule::Start(int64_t originNs, int refreshHz) {
     originNs_ = originNs;
     slotEndMs_ = 0;
@@ -25,7 +16,7 @@ void SlotSchedule::Start(int64_t originNs, int refreshHz) {
     calls_ = 0;
 }
 
-bool SlotSchedule::WaitForSlot(Clock& clock, int64_t leadNs) {
+bool SlotSchedule::WaitForSlot(Clock& clock) {
     // Each call moves the slot end on by 1000 / hz ms, and by 1 ms more on the calls that spread
     // the remainder evenly: at 75 Hz, 13, 13, 14, 13, 13, 14, ...
     ++calls_;
@@ -37,7 +28,7 @@ bool SlotSchedule::WaitForSlot(Clock& clock, int64_t leadNs) {
     lastDeadlineNs_ = deadline;
     const int64_t now = clock.NowNs();
     if (now < deadline) {
-        if (now < deadline - leadNs) clock.SleepUntilNs(deadline - leadNs);
+        clock.SleepUntilNs(deadline);
         return false;
     }
     if (now > deadline) {
@@ -55,10 +46,9 @@ void RetraceGrid::Start(int64_t originNs, int refreshHz) {
     refreshHz_ = refreshHz > 0 ? refreshHz : 60;
 }
 
-void RetraceGrid::WaitForRetrace(Clock& clock, int64_t leadNs) {
-    // The first retrace after the moment a present begun now would show, and never the one
-    // the last call already showed at.
-    const int64_t elapsed = clock.NowNs() + leadNs - originNs_;
+void RetraceGrid::WaitForRetrace(Clock& clock) {
+    // The first retrace after now, and never the one the last call already showed at.
+    const int64_t elapsed = clock.NowNs() - originNs_;
     int64_t next = elapsed / kNsPerSecond * refreshHz_ +
                    (elapsed % kNsPerSecond) * refreshHz_ / kNsPerSecond + 1;
     if (next <= lastRetrace_) next = lastRetrace_ + 1;
@@ -67,7 +57,7 @@ void RetraceGrid::WaitForRetrace(Clock& clock, int64_t leadNs) {
     const int64_t at = next / refreshHz_ * kNsPerSecond +
                        ((next % refreshHz_) * kNsPerSecond + refreshHz_ - 1) / refreshHz_;
     lastDeadlineNs_ = originNs_ + at;
-    clock.SleepUntilNs(lastDeadlineNs_ - leadNs);
+    clock.SleepUntilNs(lastDeadlineNs_);
 }
 
 } // namespace platform

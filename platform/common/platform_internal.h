@@ -70,6 +70,9 @@ bool CutCells(const Picture& picture, const std::string& path, int cellW, int ce
 // The whole load of ImageFromFile / TileStripFromFile: decode, mask by flags, cut.
 bool LoadImageCells(const std::string& path, int cellW, int cellH, int firstCell, int cellCount,
                     int flags, DecodedImage& out);
+// The backend's image of the loaded cells (each backend defines it); null with LoadError set
+// when it cannot make one.
+TImage MakeImage(const std::string& path, DecodedImage decoded);
 
 // ---- sounds ----------------------------------------------------------------------------------
 
@@ -114,6 +117,14 @@ void PumpInput(int heldKey);
 // The Windows virtual-key code of an SDL scancode, 0 for a key the games cannot name.
 int VirtualKeyFromScancode(SDL_Scancode scancode);
 
+// ---- presenting ------------------------------------------------------------------------------
+
+// The smallest box holding every pixel in which frame differs from shown, two pictures of
+// width x height pixels of pixelBytes bytes, rows pitch bytes apart (what lies past a row's
+// last pixel is not compared); w and h 0 when they do not differ.
+SDL_Rect ChangedBox(const uint8_t* frame, const uint8_t* shown, int width, int height,
+                    std::size_t pitch, int pixelBytes);
+
 // ---- pacing ----------------------------------------------------------------------------------
 
 // A clock for the schedules: nanoseconds from an arbitrary origin, and a sleep to a deadline.
@@ -124,25 +135,14 @@ public:
     virtual void SleepUntilNs(int64_t deadline) = 0;
 };
 
-// How long before its deadline a present should begin, so that the frame is shown at the
-// deadline: what presenting has cost so far, per row of pixels sent.
-class PresentLead {
-public:
-    int64_t Ns(int rows) const { return static_cast<int64_t>(nsPerRow_ * rows); }
-    void Took(int64_t presentNs, int rows);
-
-private:
-    double nsPerRow_ = 0.0;
-};
-
 // PresentFrame(-1): slots of 1000 / refreshHz whole milliseconds, the remainder spread over the
 // calls (at 75 Hz: 13 ms, and 14 on every third call); the first slot ends 13 ms after Start. A
 // late call does not sleep, and the schedule goes on from that moment.
 class SlotSchedule {
 public:
     void Start(int64_t originNs, int refreshHz);
-    // Sleeps until leadNs before the current slot ends; returns true when the call came late.
-    bool WaitForSlot(Clock& clock, int64_t leadNs = 0);
+    // Sleeps until the current slot ends; returns true when the call came late.
+    bool WaitForSlot(Clock& clock);
     // The end of the slot the last call waited for (or came late to).
     int64_t LastDeadlineNs() const { return lastDeadlineNs_; }
 
@@ -154,12 +154,14 @@ private:
     int64_t calls_ = 0;
 };
 
-// PresentFrame(1): the retraces of a display at refreshHz, counted from Start.
+// PresentFrame(1): a timer standing in for the display's retrace. An X server gives no vertical
+// retrace to wait for (Xvfb none at all), so the retraces are those of a display at refreshHz
+// whose first retrace comes 1 / refreshHz after Start.
 class RetraceGrid {
 public:
     void Start(int64_t originNs, int refreshHz);
-    // Sleeps until leadNs before the first retrace after now.
-    void WaitForRetrace(Clock& clock, int64_t leadNs = 0);
+    // Sleeps until the first retrace after now.
+    void WaitForRetrace(Clock& clock);
     int64_t LastDeadlineNs() const { return lastDeadlineNs_; }
 
 private:

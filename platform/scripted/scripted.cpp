@@ -127,12 +127,7 @@ int OpenScreen(int width, int height, int depth, int refreshHz, int flags) {
     return 1;
 }
 
-TImage TileStripFromFile(const String& path, int cellWidth, int cellHeight, int firstCell,
-                         int cellCount, int flags) {
-    platform::DecodedImage decoded;
-    if (!platform::LoadImageCells(path, cellWidth, cellHeight, firstCell, cellCount, flags,
-                                  decoded))
-        return nullptr;
+TImage platform::MakeImage(const std::string& path, DecodedImage decoded) {
     auto image = std::make_shared<ImageData>();
     image->path = path;
     image->cells = std::move(decoded.cells);

@@ -42,7 +42,7 @@ std::string NoDisplayReason() {
 namespace platform {
 
 void EndProcess(int status) {
-    sdl::BenchWrite();
+    sdl::frameObserver->Ends();
     sdl::CloseAudio();
     sdl::CloseScreen();
     if (runtimeReady) SDL_Quit();
@@ -100,6 +100,6 @@ int TickCount() {
 }
 
 void SleepFor(int ms) {
-    sdl::BenchWaitBegins();
+    sdl::frameObserver->SleepBegins(sdl::MonotonicNs());
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
 }

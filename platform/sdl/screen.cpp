@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <sys/prctl.h>
 
 // One texture a frame, so that each frame is drawn the cheapest way its pixels allow.
 struct ImageFrame {
@@ -32,7 +33,6 @@ constexpr const char* kWindowCaption = "Tarnwick Application";
 constexpr int kBytesPerPixel = 4;
 constexpr int kGlyphCount = platform::kLastGlyph - platform::kFirstGlyph + 1;
 constexpr int64_t kNsPerSecond = 1000000000;
-constexpr int kScreenRowsGuess = 480; // rows a present sends when it cannot tell
 
 SDL_Texture* glyphAtlas = nullptr; // every glyph side by side, white on transparent
 float drawScaleX = 1.0f;
@@ -40,10 +40,18 @@ float drawScaleY = 1.0f;
 
 platform::SlotSchedule slotSchedule;
 platform::RetraceGrid retraceGrid;
-platform::PresentLead presentLead;
 bool clearPending = false;
 
-// The pixels last sent to the display: a present sends only the rows that changed since.
+// Whether a present sends the changed box of the window surface itself. That assumes what
+// SDL's software renderer does and no other: it draws straight into the window surface, so
+// after a flush the surface holds the frame. Any other renderer (opengl, ...) draws into a
+// buffer of its own that only SDL_RenderPresent shows; its window surface stays black.
+bool sendsChangedBox = false;
+// The format of opaque textures: the window's own where the renderer takes it (a plain copy
+// then converts nothing), else ARGB8888, which every renderer takes.
+Uint32 opaqueFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// The pixels last sent to the display: a present sends only the box that changed since.
 std::vector<uint8_t> shownPixels;
 bool fullUpdateWanted = true;
 
@@ -53,47 +61,40 @@ void ClearNow() {
     SDL_RenderClear(sdl::renderer);
 }
 
-// The rows of the window surface that differ from what the display shows, after all drawing.
-struct RowSpan {
-    int first = 0;
-    int count = 0;
-};
-
-RowSpan ChangedRows() {
+// The box of the window surface that differs from what the display shows, after all drawing:
+// h 0 when nothing does, -1 when that cannot be told (the renderer then presents its own way).
+SDL_Rect BoxToSend() {
+    if (!sendsChangedBox) return {0, 0, 0, -1};
     SDL_RenderFlush(sdl::renderer);
     SDL_Surface* surface = SDL_GetWindowSurface(sdl::window);
-    if (!surface || SDL_MUSTLOCK(surface)) return {0, -1}; // unknown: present the usual way
+    if (!surface || SDL_MUSTLOCK(surface)) return {0, 0, 0, -1};
     const auto pitch = static_cast<std::size_t>(surface->pitch);
     const std::size_t bytes = pitch * static_cast<std::size_t>(surface->h);
     if (shownPixels.size() != bytes) {
         shownPixels.assign(bytes, 0);
         fullUpdateWanted = true;
     }
-    if (fullUpdateWanted) return {0, surface->h};
-    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
-    int first = -1, last = -1;
-    for (int y = 0; y < surface->h; ++y) {
-        if (std::memcmp(pixels + pitch * y, shownPixels.data() + pitch * y, pitch) == 0) continue;
-        if (first < 0) first = y;
-        last = y;
-    }
-    return first < 0 ? RowSpan{} : RowSpan{first, last - first + 1};
+    if (fullUpdateWanted) return {0, 0, surface->w, surface->h};
+    return platform::ChangedBox(static_cast<const uint8_t*>(surface->pixels), shownPixels.data(),
+                                surface->w, surface->h, pitch, surface->format->BytesPerPixel);
 }
 
-void ShowRows(RowSpan rows) {
-    if (rows.count < 0) {
+void ShowBox(const SDL_Rect& box) {
+    if (box.h < 0) {
         SDL_RenderPresent(sdl::renderer);
         return;
     }
     fullUpdateWanted = false;
-    if (rows.count == 0) return; // the display shows this frame already
+    if (box.h == 0) return; // the display shows this frame already
     SDL_Surface* surface = SDL_GetWindowSurface(sdl::window);
     const auto pitch = static_cast<std::size_t>(surface->pitch);
-    const std::size_t from = pitch * static_cast<std::size_t>(rows.first);
-    std::memcpy(shownPixels.data() + from, static_cast<const uint8_t*>(surface->pixels) + from,
-                pitch * static_cast<std::size_t>(rows.count));
-    const SDL_Rect changed{0, rows.first, surface->w, rows.count};
-    SDL_UpdateWindowSurfaceRects(sdl::window, &changed, 1);
+    const std::size_t pixelBytes = surface->format->BytesPerPixel;
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        const std::size_t from = pitch * static_cast<std::size_t>(y) + pixelBytes * box.x;
+        std::copy_n(pixels + from, pixelBytes * box.w, shownPixels.data() + from);
+    }
+    SDL_UpdateWindowSurfaceRects(sdl::window, &box, 1);
 }
 
 // Does the pending clear, unless this drawing covers it all.
@@ -131,13 +132,21 @@ bool AllAlpha(const platform::Picture& picture, uint8_t alpha) {
     return true;
 }
 
-// A texture of the picture's pixels, in the window's own format when it is opaque (drawn as a
-// plain copy) and in ARGB8888 when it needs blending (the software renderer's fast blend).
-SDL_Texture* MakeTexture(const platform::Picture& picture, bool opaque) {
+// Where the renderer draws, and in which format opaque textures are best kept.
+void LearnRenderer() {
+    SDL_RendererInfo info{};
+    const bool known = SDL_GetRendererInfo(sdl::renderer, &info) == 0 && info.name;
+    sendsChangedBox = known && std::strcmp(info.name, "software") == 0;
+    opaqueFormat = SDL_PIXELFORMAT_ARGB8888;
     const Uint32 windowFormat = SDL_GetWindowPixelFormat(sdl::window);
-    const Uint32 format = opaque && windowFormat != SDL_PIXELFORMAT_UNKNOWN
-                              ? windowFormat
-                              : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    for (Uint32 i = 0; known && i < info.num_texture_formats; ++i)
+        if (info.texture_formats[i] == windowFormat) opaqueFormat = windowFormat;
+}
+
+// A texture of the picture's pixels, in opaqueFormat when it is opaque (drawn as a plain copy)
+// and in ARGB8888 when it needs blending (the software renderer's fast blend).
+SDL_Texture* MakeTexture(const platform::Picture& picture, bool opaque) {
+    const Uint32 format = opaque ? opaqueFormat : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
     const int pitch = picture.width * SDL_BYTESPERPIXEL(format);
     std::vector<uint8_t> pixels(static_cast<std::size_t>(pitch) * picture.height);
     if (SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_RGBA32, picture.rgba.data(),
@@ -234,12 +243,16 @@ int OpenScreen(int width, int height, int depth, int refreshHz, int flags) {
         sdl::renderer = SDL_CreateRenderer(sdl::window, -1, 0);
         if (!sdl::renderer)
             ExitWithError(std::string("cannot draw in the window: ") + SDL_GetError());
+        LearnRenderer();
         MakeGlyphAtlas();
         sdl::WatchDisplayConnection();
         // Keys only; no text input or input-method work per key.
         SDL_StopTextInput();
         ClearNow();
         SDL_RenderPresent(sdl::renderer);
+        // The pacing sleeps to deadlines of its own; Linux would let each sleep end up to 50 us
+        // late by default, to gather wake-ups.
+        prctl(PR_SET_TIMERSLACK, 1UL);
     }
     const int64_t opened = monotonicClock.NowNs();
     slotSchedule.Start(opened, refreshHz);
@@ -247,25 +260,22 @@ int OpenScreen(int width, int height, int depth, int refreshHz, int flags) {
     return 1;
 }
 
-TImage TileStripFromFile(const String& path, int cellWidth, int cellHeight, int firstCell,
-                         int cellCount, int flags) {
-    platform::DecodedImage decoded;
-    if (!platform::LoadImageCells(path, cellWidth, cellHeight, firstCell, cellCount, flags,
-                                  decoded))
-        return nullptr;
+namespace platform {
+
+TImage MakeImage(const std::string& path, DecodedImage decoded) {
     if (!sdl::renderer) {
-        platform::SetLoadError(path + ": loaded before the screen was opened");
+        SetLoadError(path + ": loaded before the screen was opened");
         return nullptr;
     }
     auto image = std::make_shared<ImageData>();
-    for (const platform::CellRect& cell : decoded.cells) {
-        const platform::Picture pixels = CellPixels(decoded.picture, cell);
+    for (const CellRect& cell : decoded.cells) {
+        const Picture pixels = CellPixels(decoded.picture, cell);
         ImageFrame frame{nullptr, cell.width, cell.height, AllAlpha(pixels, 255)};
         // A wholly transparent frame (an empty tile) is never drawn at all.
         if (!AllAlpha(pixels, 0)) {
             frame.texture = MakeTexture(pixels, frame.opaque);
             if (!frame.texture) {
-                platform::SetLoadError(path + ": cannot make a texture (" + SDL_GetError() + ")");
+                SetLoadError(path + ": cannot make a texture (" + SDL_GetError() + ")");
                 return nullptr;
             }
         }
@@ -273,6 +283,8 @@ TImage TileStripFromFile(const String& path, int cellWidth, int cellHeight, int 
     }
     return image;
 }
+
+} // namespace platform
 
 void PaintImage(const TImage& image, float x, float y, int frame) {
     if (!image || !sdl::renderer || frame < 0 || frame >= static_cast<int>(image->frames.size()))
@@ -312,28 +324,25 @@ void SetDrawScale(float sx, float sy) {
 void ClearScreen() { clearPending = sdl::renderer != nullptr; }
 
 void PresentFrame(int sync) {
-    sdl::BenchWaitBegins();
+    sdl::frameObserver->PresentBegins(monotonicClock.NowNs());
     sdl::PumpEvents();
-    RowSpan rows{0, -1};
+    SDL_Rect changed{0, 0, 0, -1};
     if (sdl::renderer) {
         SettlePendingClear(nullptr);
-        rows = ChangedRows();
+        changed = BoxToSend();
     }
-    // Sending the frame to the display takes a while, more the more rows changed: begin that
-    // much early, so the frame is shown when it is due.
-    const int sentRows = rows.count < 0 ? kScreenRowsGuess : rows.count;
-    const int64_t lead = presentLead.Ns(sentRows);
+    // The send begins once the deadline has passed, never before: a frame is shown at its
+    // deadline or after, late by what sending it costs.
     int64_t deadline = 0;
     if (sync == 1) {
-        retraceGrid.WaitForRetrace(monotonicClock, lead);
+        retraceGrid.WaitForRetrace(monotonicClock);
         deadline = retraceGrid.LastDeadlineNs();
     } else {
-        slotSchedule.WaitForSlot(monotonicClock, lead);
+        slotSchedule.WaitForSlot(monotonicClock);
         deadline = slotSchedule.LastDeadlineNs();
     }
-    const int64_t woke = monotonicClock.NowNs();
-    if (sdl::renderer) ShowRows(rows);
+    const int64_t sent = monotonicClock.NowNs();
+    if (sdl::renderer) ShowBox(changed);
     sdl::FrameShown();
-    presentLead.Took(monotonicClock.NowNs() - woke, sentRows);
-    sdl::BenchPresented(deadline, woke);
+    sdl::frameObserver->Shown(deadline, sent, monotonicClock.NowNs());
 }

@@ -28,10 +28,25 @@ void CloseAudio();
 // Nanoseconds of the monotonic clock, which the pacing sleeps against.
 int64_t MonotonicNs();
 
-// The benchmark's frame timings (bench.cpp); nothing is kept unless DROP_BENCH_LOG is set.
+// What the backend tells of each frame to whoever measures it; the default hears nothing.
+// Times are MonotonicNs().
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    // SleepFor was called.
+    virtual void SleepBegins(int64_t /*nowNs*/) {}
+    // PresentFrame was called, before it pumps, flushes or waits.
+    virtual void PresentBegins(int64_t /*nowNs*/) {}
+    // The frame due at deadlineNs went to the display at sentNs and was there at shownNs.
+    virtual void Shown(int64_t /*deadlineNs*/, int64_t /*sentNs*/, int64_t /*shownNs*/) {}
+    // The process is about to end.
+    virtual void Ends() {}
+};
+
+inline FrameObserver unobserved;
+inline FrameObserver* frameObserver = &unobserved;
+
+// Makes the benchmark the frame observer when DROP_BENCH_LOG names a file (bench.cpp).
 void BenchStart();
-void BenchWaitBegins();
-void BenchPresented(int64_t deadlineNs, int64_t wokeNs);
-void BenchWrite();
 
 } // namespace sdl

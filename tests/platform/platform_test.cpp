@@ -155,57 +155,53 @@ TEST(Pacing, LateFrameRestartsFromNow) {
     EXPECT_EQ(clock.now, 50 * kMs + 300 + 27 * kMs) << "not made up by shorter frames";
 }
 
-TEST(Pacing, RetraceGridAt60Hz) {
+// A real clock's origin is boot time: neither 0, as on the simulated clock, nor a whole number
+// of retraces.
+constexpr int64_t kRealOrigins[] = {0, int64_t{86400} * 1000 * kMs + 123456789};
+
+// A 60 Hz retrace grid started when the clock read origin.
+struct GridStartedAt {
+    explicit GridStartedAt(int64_t origin) {
+        clock.now = origin;
+        grid.Start(origin, 60);
+    }
     FakeClock clock;
     platform::RetraceGrid grid;
-    grid.Start(0, 60);
-    clock.now = 21 * kMs;
-    grid.WaitForRetrace(clock);
-    EXPECT_EQ(clock.now, 33333334); // the 2nd retrace, 33.33 ms, rounded up to whole ns
-    clock.now = 50 * kMs; // exactly on the 3rd retrace: wait for the next one
-    grid.WaitForRetrace(clock);
-    EXPECT_EQ(clock.now, 66666667);
-    clock.now = int64_t{3600} * 1000 * kMs + 1; // an hour on: no overflow
-    grid.WaitForRetrace(clock);
-    EXPECT_EQ(clock.now, int64_t{3600} * 1000 * kMs + 16666667);
-}
+};
 
-TEST(Pacing, PresentsBeginEarlyByTheirCost) {
-    // A present that takes 0.3 ms for 480 rows begins 0.3 ms before the slot ends, and a
-    // present of fewer rows that much less early.
-    platform::PresentLead lead;
-    lead.Took(300000, 480);
-    EXPECT_EQ(lead.Ns(480), 300000);
-    EXPECT_EQ(lead.Ns(48), 30000);
-    EXPECT_EQ(lead.Ns(0), 0);
-    lead.Took(50 * kMs, 480); // a stall counts as 2 ms at most
-    EXPECT_NEAR(static_cast<double>(lead.Ns(480)), (7 * 300000 + 2 * kMs) / 8.0, 2.0);
-
-    FakeClock clock;
-    platform::SlotSchedule schedule;
-    schedule.Start(0, 75);
-    schedule.WaitForSlot(clock, 300000);
-    EXPECT_EQ(clock.now, 13 * kMs - 300000);
-    EXPECT_EQ(schedule.LastDeadlineNs(), 13 * kMs);
-    clock.now = 13 * kMs; // shown on time: the next slot still ends at 26
-    schedule.WaitForSlot(clock, 300000);
-    EXPECT_EQ(schedule.LastDeadlineNs(), 26 * kMs);
+TEST(Pacing, RetraceGridAt60Hz) {
+    for (const int64_t origin : kRealOrigins) {
+        SCOPED_TRACE(origin);
+        GridStartedAt t(origin);
+        t.clock.now = origin + 21 * kMs;
+        t.grid.WaitForRetrace(t.clock);
+        // the 2nd retrace, 33.33 ms, rounded up to whole ns
+        EXPECT_EQ(t.clock.now, origin + 33333334);
+        EXPECT_EQ(t.grid.LastDeadlineNs(), t.clock.now);
+        t.clock.now = origin + 50 * kMs; // exactly on the 3rd retrace: wait for the next one
+        t.grid.WaitForRetrace(t.clock);
+        EXPECT_EQ(t.clock.now, origin + 66666667);
+        t.clock.now = origin + int64_t{3600} * 1000 * kMs + 1; // an hour on: no overflow
+        t.grid.WaitForRetrace(t.clock);
+        EXPECT_EQ(t.clock.now, origin + int64_t{3600} * 1000 * kMs + 16666667);
+    }
 }
 
 TEST(Pacing, EveryRetraceIsWaitedForOnce) {
-    // Beginning early must not show two frames at one retrace: back-to-back presents that
-    // finish before their retrace each get the next one.
-    FakeClock clock;
-    platform::RetraceGrid grid;
-    grid.Start(0, 60);
-    std::vector<int64_t> deadlines;
-    for (int i = 0; i < 6; ++i) {
-        grid.WaitForRetrace(clock, kMs / 2);
-        deadlines.push_back(grid.LastDeadlineNs());
-        clock.now += kMs / 4; // the present finished a quarter ms later, before the retrace
+    // Two frames never show at one retrace: back-to-back presents that finish before the next
+    // retrace each get a retrace of their own.
+    for (const int64_t origin : kRealOrigins) {
+        SCOPED_TRACE(origin);
+        GridStartedAt t(origin);
+        std::vector<int64_t> deadlines;
+        for (int i = 0; i < 6; ++i) {
+            t.grid.WaitForRetrace(t.clock);
+            deadlines.push_back(t.grid.LastDeadlineNs() - origin);
+            t.clock.now += kMs / 4; // the present finished a quarter ms later, before the retrace
+        }
+        EXPECT_EQ(deadlines, (std::vector<int64_t>{16666667, 33333334, 50000000, 66666667,
+                                                   83333334, 100000000}));
     }
-    EXPECT_EQ(deadlines, (std::vector<int64_t>{16666667, 33333334, 50000000, 66666667,
-                                               83333334, 100000000}));
 }
 
 TEST(Pacing, TickCountWrapsAndDifferencesStayRight) {
@@ -217,6 +213,43 @@ TEST(Pacing, TickCountWrapsAndDifferencesStayRight) {
     EXPECT_LT(later, 0) << "the tick count wrapped";
     EXPECT_EQ(static_cast<int32_t>(static_cast<uint32_t>(later) - static_cast<uint32_t>(start)), 20);
     scripted::SetStartTick(0);
+}
+
+// ---- presenting ----------------------------------------------------------------------------
+
+TEST(Presenting, ChangedBoxHoldsEveryChangedPixel) {
+    // An 8x6 frame of 4-byte pixels in rows of 36 bytes, the last 4 of them padding.
+    constexpr int kWidth = 8, kHeight = 6, kPixelBytes = 4;
+    constexpr std::size_t kPitch = 36;
+    // The offset of a pixel's byte in the frame.
+    const auto pixel = [&](int x, int y, int byte = 0) {
+        return kPitch * static_cast<std::size_t>(y) + static_cast<std::size_t>(x * kPixelBytes + byte);
+    };
+    struct BoxCase {
+        const char* name;
+        std::vector<std::size_t> changedBytes;
+        SDL_Rect box;
+    };
+    const std::vector<BoxCase> cases = {
+        {"nothing changed: nothing to send", {}, {0, 0, 0, 0}},
+        {"only the padding past the last pixel", {kPitch - 1, 3 * kPitch + 33}, {0, 0, 0, 0}},
+        {"the first pixel", {pixel(0, 0)}, {0, 0, 1, 1}},
+        {"the last pixel, its last byte", {pixel(7, 5, 3)}, {7, 5, 1, 1}},
+        {"one byte inside a pixel", {pixel(5, 2, 2)}, {5, 2, 1, 1}},
+        {"two pixels far apart", {pixel(6, 1), pixel(1, 4, 1)}, {1, 1, 6, 4}},
+        {"a whole row", {pixel(0, 3), pixel(7, 3)}, {0, 3, 8, 1}},
+        {"the widest row is not the first", {pixel(3, 0), pixel(0, 2), pixel(7, 2)}, {0, 0, 8, 3}},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> shown(kPitch * kHeight, 0x40);
+        std::vector<uint8_t> frame = shown;
+        for (const std::size_t at : c.changedBytes) frame[at] ^= 0xFF;
+        const SDL_Rect box =
+            platform::ChangedBox(frame.data(), shown.data(), kWidth, kHeight, kPitch, kPixelBytes);
+        EXPECT_EQ((std::vector<int>{box.x, box.y, box.w, box.h}),
+                  (std::vector<int>{c.box.x, c.box.y, c.box.w, c.box.h}));
+    }
 }
 
 // ---- streams -------------------------------------------------------------------------------

@@ -119,12 +119,14 @@ int OpenScreen(int width, int height, int depth, int refreshHz, int flags);
 // it is set.
 void SetTransparentColour(int r, int g, int b);
 
-// Pictures are PNG or BMP files, told apart by their first bytes. With the mask flag (part of
-// kDefaultImageFlags), each pixel of exactly the transparent colour becomes transparent in a
-// picture without an alpha channel; a picture with one keeps its own alpha.
+// Pictures are PNG or BMP files, told apart by their first bytes, at most 4096 pixels on a side
+// and 8 megapixels. With the mask flag (part of kDefaultImageFlags), each pixel of exactly the
+// transparent colour becomes transparent in a picture without an alpha channel; a picture with
+// one keeps its own alpha. A BMP has one only when its header declares an alpha mask; 16-bit PNG
+// samples without gamma information are taken as sRGB, as 8-bit ones are.
 inline constexpr int kDefaultImageFlags = -1; // includes masking
 // The whole picture as frame 0. Null (and LoadError set) when the file is missing, not a
-// regular file, damaged or too large.
+// regular file (a named pipe is refused at once, never waited on), damaged or too large.
 TImage ImageFromFile(const String& path, int flags);
 // cellCount frames of cellWidth x cellHeight, cut left to right and then top to bottom from
 // cell firstCell on. Null (and LoadError set) for the reasons above and when the picture holds
@@ -151,6 +153,8 @@ void SetDrawScale(float sx, float sy);
 void ClearScreen();
 // Shows the back buffer, after pumping events as the input queries do; it never shows it before
 // its deadline, and clears nothing. The rate is OpenScreen's refreshHz (60 when 0 or less).
+// With the software renderer (the default) what was drawn stays for the next frame; a renderer
+// the user picks through SDL_RENDER_DRIVER may not keep it, so a game draws each frame whole.
 //  -1: paced. It waits until the current slot has ended, then shows. Slots are 1000 / rate
 //      whole milliseconds with the remainder spread over them (at 75 Hz: 13, 13, 14, 13, 13,
 //      14, ...); the first ends one slot after OpenScreen (13 ms at 75 Hz). A call that comes
@@ -181,7 +185,8 @@ int CloseRequested();
 
 // A WAV sound, converted once to the device's format (flags ask for nothing), so load sounds
 // after InitialiseAudio. Null (and LoadError set) when the file is missing, not a regular file,
-// damaged, too long, or in a format that cannot be converted.
+// damaged, too long, or in a format that cannot be converted. Bytes after the file's RIFF chunk
+// (a tag) are ignored; an empty data chunk gives a sound that plays nothing.
 TSound SoundFromFile(const String& path, int flags);
 // Starts the sound at once on a channel of its own, mixed with every sound still playing, and
 // returns that channel; the channel passed in is not reused. A null sound plays nothing and

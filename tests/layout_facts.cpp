@@ -47,6 +47,8 @@ void PiecedropFacts() {
     Fact("PIECEDROP_WELL_ORIGIN_Y", kStartWellOriginY);
     Fact("PIECEDROP_FIRST_PLAY_COLUMN", kFirstPlayColumn);
     Fact("PIECEDROP_LAST_PLAY_COLUMN", kLastPlayColumn);
+    Fact("PIECEDROP_FIRST_COUNTED_ROW", kFirstCountedRow);
+    Fact("PIECEDROP_LAST_PLAY_ROW", kLastPlayRow);
     Fact("PIECEDROP_SPAWN_COLUMN", kSpawnColumn);
     Fact("PIECEDROP_SPAWN_ROW", kSpawnRow);
     Fact("PIECEDROP_TEXT_X", kTextX);

@@ -33,6 +33,7 @@ constexpr const char* kWindowCaption = "Tarnwick Application";
 constexpr int kBytesPerPixel = 4;
 constexpr int kGlyphCount = platform::kLastGlyph - platform::kFirstGlyph + 1;
 constexpr int64_t kNsPerSecond = 1000000000;
+constexpr int64_t kAwakeWaitNs = 200000; // the end of each pacing wait, spent awake
 
 SDL_Texture* glyphAtlas = nullptr; // every glyph side by side, white on transparent
 float drawScaleX = 1.0f;
@@ -79,13 +80,10 @@ SDL_Rect BoxToSend() {
                                 surface->w, surface->h, pitch, surface->format->BytesPerPixel);
 }
 
-void ShowBox(const SDL_Rect& box) {
-    if (box.h < 0) {
-        SDL_RenderPresent(sdl::renderer);
-        return;
-    }
-    fullUpdateWanted = false;
-    if (box.h == 0) return; // the display shows this frame already
+// Notes the box's pixels as what the display shows; done before the pacing wait, so that
+// only the send itself comes after the deadline.
+void RememberBox(const SDL_Rect& box) {
+    if (box.h <= 0) return;
     SDL_Surface* surface = SDL_GetWindowSurface(sdl::window);
     const auto pitch = static_cast<std::size_t>(surface->pitch);
     const std::size_t pixelBytes = surface->format->BytesPerPixel;
@@ -94,6 +92,15 @@ void ShowBox(const SDL_Rect& box) {
         const std::size_t from = pitch * static_cast<std::size_t>(y) + pixelBytes * box.x;
         std::copy_n(pixels + from, pixelBytes * box.w, shownPixels.data() + from);
     }
+}
+
+void ShowBox(const SDL_Rect& box) {
+    if (box.h < 0) {
+        SDL_RenderPresent(sdl::renderer);
+        return;
+    }
+    fullUpdateWanted = false;
+    if (box.h == 0) return; // the display shows this frame already
     SDL_UpdateWindowSurfaceRects(sdl::window, &box, 1);
 }
 
@@ -116,7 +123,16 @@ void SettlePendingClear(const SDL_FRect* opaqueTarget) {
 class MonotonicClock : public platform::Clock {
 public:
     int64_t NowNs() override { return sdl::MonotonicNs(); }
+    // A sleep can end a few hundred microseconds after its deadline; the last stretch is
+    // waited out awake, so that a present begins at its deadline and not that much later.
     void SleepUntilNs(int64_t deadline) override {
+        SleepUntil(deadline - kAwakeWaitNs);
+        while (NowNs() < deadline) {
+        }
+    }
+
+private:
+    static void SleepUntil(int64_t deadline) {
         timespec at{};
         at.tv_sec = static_cast<time_t>(deadline / kNsPerSecond);
         at.tv_nsec = static_cast<long>(deadline % kNsPerSecond);
@@ -330,6 +346,7 @@ void PresentFrame(int sync) {
     if (sdl::renderer) {
         SettlePendingClear(nullptr);
         changed = BoxToSend();
+        RememberBox(changed);
     }
     // The send begins once the deadline has passed, never before: a frame is shown at its
     // deadline or after, late by what sending it costs.

@@ -7,6 +7,7 @@ PIECEDROP=$1
 FLIPDROP=$2
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
+LAYOUT=$(dirname "$PIECEDROP")/../layout.env
 source "$HERE/pieces.sh"
 
 POINTER_IN_GAME_X=300 # inside piecedrop's well, away from the other window

@@ -7,6 +7,7 @@ PIECEDROP=$1
 FLIPDROP=$2
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
+LAYOUT=$(dirname "$PIECEDROP")/../layout.env
 source "$HERE/pieces.sh"
 
 # A seed one millisecond larger moves the first draw on by 48271 / (2^31 - 1), so the first draw

@@ -24,8 +24,11 @@ FD_WELL_BOTTOM=$((FLIPDROP_WELL_DRAW_Y + FD_TILE * (FLIPDROP_LOWEST_LANDING_ROW 
 PIECES_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # SHOT: piecedrop's falling piece as cells from its top-left corner, or "none".
-read_piece() {
-    "$WINDOW_PYTHON" "$PIECES_DIR/read_pieces.py" cells "$1" "$PD_WELL_LEFT" "$PD_WELL_TOP" \
+read_piece() { read_piece_as cells "$1"; }
+# SHOT: the visible row (0 the highest) of the top of piecedrop's falling piece, or "none".
+read_piece_top() { read_piece_as top "$1"; }
+read_piece_as() {
+    "$WINDOW_PYTHON" "$PIECES_DIR/read_pieces.py" "$1" "$2" "$PD_WELL_LEFT" "$PD_WELL_TOP" \
         "$PD_CELL" "$PD_COLUMNS" "$PD_ROWS" "$PD_PIECE_CENTRE"
 }
 

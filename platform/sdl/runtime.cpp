@@ -1,13 +1,16 @@
-// Start and end of the process, the SDL subsystems, the millisecond tick count and sleeping.
+// Start and end of the process, the SDL subsystems, the monotonic clock, the millisecond tick
+// count and sleeping.
 #include "platform/sdl/sdl_backend.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
 constexpr int64_t kNsPerMs = 1000000;
+constexpr int64_t kNsPerSecond = 1000000000;
 
 bool runtimeReady = false;
 bool drawingReady = false;
@@ -91,6 +94,12 @@ void InitialiseDrawing() {
         ExitWithError("no display: " + NoDisplayReason() + " (SDL found only its invisible \"" +
                       driver + "\" video driver)");
     drawingReady = true;
+}
+
+int64_t sdl::MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * kNsPerSecond + now.tv_nsec;
 }
 
 // The system's millisecond timer, not SDL's count from SDL_Init: the games seed from it, and

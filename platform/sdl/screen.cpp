@@ -227,12 +227,6 @@ SDL_FRect PixelRect(float x, float y, float width, float height) {
 
 namespace sdl {
 
-int64_t MonotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t{now.tv_sec} * kNsPerSecond + now.tv_nsec;
-}
-
 void ShowWholeFrameNext() { fullUpdateWanted = true; }
 
 void CloseScreen() {

@@ -14,16 +14,6 @@ set +a
 PY=$WINDOW_PYTHON
 C=$WINDOW_CONVERT
 
-failures=0
-pass() { echo "ok   - $*"; }
-fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
-expect_eq() { # NAME GOT WANTED
-    if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: got '$2', wanted '$3'"; fi
-}
-expect_ne() { # NAME GOT UNWANTED
-    if [ "$2" != "$3" ]; then pass "$1"; else fail "$1: still '$2'"; fi
-}
-
 # How many pixels differ between two screenshots within a W x H box at X,Y.
 region_diff() { # A B X Y W H
     local a b

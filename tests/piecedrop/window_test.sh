@@ -7,20 +7,14 @@ GAME=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/../window/lib.sh"
 # The game's layout, from its own header (written into the build tree by layout_facts).
+LAYOUT=$(dirname "$GAME")/../layout.env
 set -a
-source "$(dirname "$GAME")/../layout.env"
+source "$LAYOUT"
 set +a
 CELL=$PIECEDROP_CELL_SIZE
 # Well cell (column, row) as drawn at the start: its top-left corner on screen.
 cell_x() { echo $((PIECEDROP_WELL_ORIGIN_X + CELL * $1)); }
 cell_y() { echo $((PIECEDROP_WELL_ORIGIN_Y + CELL * $1)); }
-
-failures=0
-pass() { echo "ok   - $*"; }
-fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
-expect_eq() { # NAME GOT WANTED
-    if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: got '$2', wanted '$3'"; fi
-}
 
 # Prints "COUNT LEFT TOP RIGHT BOTTOM" of the pixels of colour RRGGBB inside the box X0 Y0 X1 Y1
 # (both corners included) of a screenshot, or "0" when there are none.
@@ -78,19 +72,16 @@ cp "$GAME" "$D/"
 cell_picture="${CELL}x$CELL"
 "$WINDOW_CONVERT" -size "$cell_picture" xc:'#FF0000' -size "$cell_picture" xc:'#00FF00' \
     -size "$cell_picture" xc:'#FFFF00' +append -type TrueColor BMP3:"$D/$PIECEDROP_BLOCK_PICTURE"
-"$WINDOW_PYTHON" -c '
-import os, struct, sys
-fact = lambda name: int(os.environ["PIECEDROP_SHAPE_FILE_" + name])
-values = [0] * fact("VALUES")
-def put(s, r, dx, dy):
-    values[s * fact("STRIDE_SHAPE") + r * fact("STRIDE_ROTATION") + dx * fact("STRIDE_DX")
-           + dy * fact("STRIDE_DY")] = 1
+DROP_LAYOUT=$LAYOUT PYTHONPATH=$HERE/../scenario "$WINDOW_PYTHON" -c '
+import os, sys
+from run_scenarios import shapes
+cells = {}
 for s in range(int(os.environ["PIECEDROP_SHAPE_COUNT"])):
     for r in (0, 2):
-        for dx in (1, 2, 3): put(s, r, dx, 4)
+        cells.update({(s, r, dx, 4): 1 for dx in (1, 2, 3)})
     for r in (1, 3):
-        for dy in (2, 3, 4): put(s, r, 2, dy)
-open(sys.argv[1], "wb").write(struct.pack("<%di" % len(values), *values))
+        cells.update({(s, r, 2, dy): 1 for dy in (2, 3, 4)})
+open(sys.argv[1], "wb").write(shapes(cells))
 ' "$D/$PIECEDROP_SHAPE_FILE"
 
 # Where those pieces show: the play columns, the first piece (the bar, box row 4 and columns 1 to

@@ -562,8 +562,8 @@ TEST_F(Files, PicturesThatCannotBeLoaded) {
 
 std::vector<uint8_t> Wave(int rate, int channels, const std::vector<int16_t>& samples) {
     std::vector<uint8_t> out;
-    const auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-    const auto put16 = [&](uint16_t v) { out.push_back(static_cast<uint8_t>(v)); out.push_back(static_cast<uint8_t>(v >> 8)); };
+    const auto put32 = [&](uint32_t v) { PutLittle(out, v, 4); };
+    const auto put16 = [&](uint16_t v) { PutLittle(out, v, 2); };
     const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
     put32(36 + dataBytes);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs the cases of scenario files through a replay tool (see README.md beside this file)."""
 import difflib
+import functools
 import os
 import re
 import shutil
@@ -16,20 +17,30 @@ def i32(*values):
     return struct.pack("<%di" % len(values), *values)
 
 
-def shapes(cells):
-    """A whole shape file from {(shape, rotation, dx, dy): value}, laid out as the game reads it.
-    The layout comes from the build's layout.env (DROP_LAYOUT names it; by default the one in
-    the build tree that holds the replay tool)."""
-    path = os.environ.get("DROP_LAYOUT") or os.path.join(
-        os.path.dirname(os.path.dirname(os.path.abspath(sys.argv[1]))), "layout.env")
+def build_root(tool):
+    """The build tree that holds a replay tool (build/replay/TOOL)."""
+    return os.path.dirname(os.path.dirname(os.path.abspath(tool)))
+
+
+@functools.cache
+def shape_file_layout():
+    """The shape file's value count and strides (shape, rotation, dx, dy), from the build's
+    layout.env: DROP_LAYOUT names it, else the one in the build tree of the replay tool."""
+    path = os.environ.get("DROP_LAYOUT") or os.path.join(build_root(sys.argv[1]), "layout.env")
     with open(path, encoding="utf-8") as f:
         facts = dict(line.strip().split("=", 1) for line in f if "=" in line)
     def fact(name):
         return int(facts["PIECEDROP_SHAPE_FILE_" + name])
-    values = [0] * fact("VALUES")
-    for (s, r, dx, dy), value in cells.items():
-        values[s * fact("STRIDE_SHAPE") + r * fact("STRIDE_ROTATION") + dx * fact("STRIDE_DX")
-               + dy * fact("STRIDE_DY")] = value
+    return fact("VALUES"), tuple(fact("STRIDE_" + name)
+                                 for name in ("SHAPE", "ROTATION", "DX", "DY"))
+
+
+def shapes(cells):
+    """A whole shape file from {(shape, rotation, dx, dy): value}, laid out as the game reads it."""
+    count, strides = shape_file_layout()
+    values = [0] * count
+    for index, value in cells.items():
+        values[sum(i * stride for i, stride in zip(index, strides))] = value
     return i32(*values)
 
 
@@ -247,7 +258,7 @@ def matches_in_order(expect, actual):
 
 def game_folder(tool):
     name = os.path.basename(tool).replace("-replay", "")
-    return os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(tool))), name)
+    return os.path.join(build_root(tool), name)
 
 
 def prepare_dir(tool, files, workdir):

@@ -21,12 +21,6 @@ FD_TRIES=6 # new starts until a block whose turn shows (not all one colour)
 FIRST_REPEAT_ARRIVES=0.75
 REPEATS_ARRIVE=1.2
 
-failures=0
-pass() { echo "ok   - $*"; }
-fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
-expect_eq() { # NAME GOT WANTED
-    if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: got '$2', wanted '$3'"; fi
-}
 running() { [ ! -s "$WINDOW_STATUS_FILE" ]; }
 
 window_start_display || exit 1

@@ -12,6 +12,17 @@ GAME_WIN=
 WINDOW_STEAL_PID=
 WINDOW_TMP=
 
+# Checks: each prints one line, "ok   - ..." or "FAIL - ..."; failures counts the FAILs.
+failures=0
+pass() { echo "ok   - $*"; }
+fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
+expect_eq() { # NAME GOT WANTED
+    if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: got '$2', wanted '$3'"; fi
+}
+expect_ne() { # NAME GOT UNWANTED
+    if [ "$2" != "$3" ]; then pass "$1"; else fail "$1: still '$2'"; fi
+}
+
 window_fail() {
     echo "window test: $*" >&2
     return 1

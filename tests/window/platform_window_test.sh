@@ -7,16 +7,10 @@ PROBE=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 
-failures=0
-pass() { echo "ok   - $*"; }
-fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
 check() { # NAME COMMAND...: passes when the command succeeds
     local name=$1
     shift
     if "$@"; then pass "$name"; else fail "$name"; fi
-}
-expect_eq() { # NAME GOT WANTED
-    if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: got '$2', wanted '$3'"; fi
 }
 
 # ---- no real display: a clear error and status 1, unless an invisible driver was asked for ----

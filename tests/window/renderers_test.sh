@@ -25,13 +25,6 @@ LEAST_LOGGED_SHARE=0.8
 # What a GL renderer maps into the process here (Mesa's software rasteriser).
 GL_LIBRARY_PATTERN='swrast_dri|libGLX_mesa'
 
-failures=0
-pass() { echo "ok   - $*"; }
-fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
-expect_eq() { # NAME GOT WANTED
-    if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: got '$2', wanted '$3'"; fi
-}
-
 window_start_display || exit 1
 export SDL_AUDIODRIVER=dummy
 

@@ -20,10 +20,6 @@ FD_STARTS=11
 FD_START_EVERY=3 # 10 steps of 3 s: 30 s, more than 22 s and a step
 FD_SHOT_AFTER=1.0 # the first block slid in
 
-failures=0
-pass() { echo "ok   - $*"; }
-fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
-
 # NAME SEEN...: passes when every start showed a piece and not all of them the same.
 expect_varied() {
     local name=$1
